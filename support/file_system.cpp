@@ -1,0 +1,1 @@
+#include "support/file_system.hpp"

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Tessaro::Text_Files {
+
+// How names given by models and users are turned into names of this platform.
+// A name is tried as given first; where '/' separates directories and no file
+// of the exact name exists, a name holding backslashes is tried with each
+// backslash read as '/' ("models\car.dat" lies in "models").
+std::string Name_For_Reading(const std::string& name);
+// For a file to be created: the translated name when the literal one does not
+// exist and the translated name's directory does.
+std::string Name_For_Creating(const std::string& name);
+
+// True when the name (after Name_For_Reading) is a regular file, symbolic
+// links followed. Directories, FIFOs, devices and sockets are not files here.
+bool Is_Regular_File(const std::string& name);
+
+// A text file open for reading, line by line, by the program's input
+// conventions: a line ends at LF; CR directly before LF is dropped; a byte 26
+// that is the last byte of a regular file is dropped; a form feed directly
+// after LF in a regular file is consumed with it; the input is at its end when
+// nothing, or only one LF (with its form feed), remains.
+class Input_File {
+public:
+  Input_File();
+  ~Input_File();
+  Input_File(const Input_File&) = delete;
+  Input_File& operator=(const Input_File&) = delete;
+
+  // Raises Name_Error ("<name>: <reason>") when the file cannot be opened.
+  void Open(const std::string& name);
+  void Close();
+  bool Is_Open() const;
+  const std::string& Name() const { return Name_; }
+
+  // The end-of-input rule. Raises Device_Error when reading fails.
+  bool End_Of_File();
+  // The next line without its terminator; valid until the next call on this
+  // file. Raises End_Error at the end of input, Device_Error when reading fails.
+  std::string_view Read_Line();
+  // The number of lines read since the last page end, plus one.
+  std::int64_t Line() const { return Line_; }
+
+  // Standard input, read as a stream that is not a regular file.
+  static Input_File& Standard_Input();
+
+private:
+  bool Fill(std::size_t keep_from);
+  bool Ensure(std::size_t count);
+  void Drop_Final_Eof_Mark();
+
+  std::FILE* Stream_ = nullptr;
+  bool Owns_Stream_ = false;
+  bool Regular_ = false;
+  bool At_Stream_End_ = false;
+  std::string Name_;
+  std::vector<char> Buffer_;
+  std::size_t Start_ = 0;  // first unread byte in Buffer_
+  std::size_t Limit_ = 0;  // end of the valid bytes in Buffer_
+  std::string Long_Line_;  // a line that does not fit in Buffer_
+  std::int64_t Line_ = 1;
+};
+
+// A text file open for writing by the program's output conventions: every LF
+// goes out as CR LF, and closing adds a terminator to an unterminated last line
+// (and one to a file that got nothing). Every write is checked: a failure
+// raises Device_Error and is never silent.
+class Output_File {
+public:
+  Output_File();
+  ~Output_File();
+  Output_File(const Output_File&) = delete;
+  Output_File& operator=(const Output_File&) = delete;
+
+  // Creates (or empties) the named file. Raises Name_Error on failure.
+  void Create(const std::string& name);
+  // Flushes, adds the final terminator where needed and closes. Standard
+  // output and standard error are flushed, never closed.
+  void Close();
+  bool Is_Open() const;
+  const std::string& Name() const { return Name_; }
+
+  void Put(std::string_view text);
+  void New_Line();
+  void Put_Line(std::string_view text);
+  void Flush();
+
+  // True when the named file is the very file this stream writes into, so a
+  // run never reads what it is writing.
+  bool Is_Same_File(const std::string& name) const;
+
+  // Standard output is written in blocks; standard error line by line.
+  static Output_File& Standard_Output();
+  static Output_File& Standard_Error();
+
+private:
+  enum class Kind { Closed, File, Standard_Output, Standard_Error };
+  Output_File(Kind kind, std::FILE* stream, std::string name);
+  void Write_Raw(const char* data, std::size_t size);
+  void Drain();
+
+  Kind Kind_ = Kind::Closed;
+  std::FILE* Stream_ = nullptr;
+  std::string Name_;
+  std::string Identity_Path_;
+  std::vector<char> Buffer_;
+  std::size_t Used_ = 0;
+  bool Line_Open_ = false;    // the last line written has no terminator yet
+  bool Wrote_Anything_ = false;
+  bool Failed_ = false;
+};
+
+// The error channel: standard error unless start-up chose another stream.
+Output_File& Current_Error();
+void Set_Error(Output_File& file);
+
+// Flushes and closes every file still open for writing, standard streams
+// flushed; used when a failure ends the program. Never raises.
+void Close_All_Files() noexcept;
+
+}  // namespace Tessaro::Text_Files
