@@ -7,40 +7,40 @@ namespace Tessaro {
 
 namespace {
 
-using Lists = String_Lists;
-
 void Queue(Scan_Lists& lists, const std::string& name) {
-  if (lists.Queued_Index.insert(name).second) Lists::Insert(lists.Files_To_Scan, name, Lists::Rear);
+  if (lists.Queued_Index.insert(name).second) {
+    String_Lists::Insert(lists.Files_To_Scan, name, String_Lists::Rear);
+  }
 }
 
 void Remove_Scanned_Files(Scan_Lists& lists) {
-  Lists::Set_Cursor_At_Front(lists.Files_To_Scan);
-  while (!Lists::Is_Cursor_At_Rear(lists.Files_To_Scan)) {
-    const std::string name = Lists::Get(lists.Files_To_Scan, Lists::Cursor, Lists::Next, false);
+  String_Lists::Set_Cursor_At_Front(lists.Files_To_Scan);
+  while (!String_Lists::Is_Cursor_At_Rear(lists.Files_To_Scan)) {
+    const std::string name = String_Lists::Get(lists.Files_To_Scan, String_Lists::Cursor, String_Lists::Next, false);
     if (lists.Scanned_Index.contains(name)) {
-      Lists::Remove(lists.Files_To_Scan, Lists::Cursor, Lists::Next, false);
+      String_Lists::Remove(lists.Files_To_Scan, String_Lists::Cursor, String_Lists::Next, false);
     } else {
-      Lists::Move_Cursor_To_Next(lists.Files_To_Scan);
+      String_Lists::Move_Cursor_To_Next(lists.Files_To_Scan);
     }
   }
 }
 
 void Mark_Unavailable(Scan_Lists& lists, const std::string& name) {
-  Lists::Insert(lists.Unavailable_Files, name, Lists::Rear);
+  String_Lists::Insert(lists.Unavailable_Files, name, String_Lists::Rear);
   lists.Unavailable_Index.insert(name);
 }
 
 void Remove_Unavailable_Files(Scan_Lists& lists) {
-  Lists::Set_Cursor_At_Front(lists.Files_To_Scan);
-  while (!Lists::Is_Cursor_At_Rear(lists.Files_To_Scan)) {
-    const std::string name = Lists::Get(lists.Files_To_Scan, Lists::Cursor, Lists::Next, false);
+  String_Lists::Set_Cursor_At_Front(lists.Files_To_Scan);
+  while (!String_Lists::Is_Cursor_At_Rear(lists.Files_To_Scan)) {
+    const std::string name = String_Lists::Get(lists.Files_To_Scan, String_Lists::Cursor, String_Lists::Next, false);
     if (lists.Unavailable_Index.contains(name)) {
-      Lists::Remove(lists.Files_To_Scan, Lists::Cursor, Lists::Next, false);
+      String_Lists::Remove(lists.Files_To_Scan, String_Lists::Cursor, String_Lists::Next, false);
     } else if (!File_System::Exists(name)) {
       Mark_Unavailable(lists, name);
-      Lists::Remove(lists.Files_To_Scan, Lists::Cursor, Lists::Next, false);
+      String_Lists::Remove(lists.Files_To_Scan, String_Lists::Cursor, String_Lists::Next, false);
     } else {
-      Lists::Move_Cursor_To_Next(lists.Files_To_Scan);
+      String_Lists::Move_Cursor_To_Next(lists.Files_To_Scan);
     }
   }
 }
@@ -83,17 +83,17 @@ void Scan_File(const std::string& file_name, Scan_Lists& lists,
 
 void Scan_Pass(Scan_Lists& lists, const Text_Files::Output_File& output) {
   Text_Files::Input_File file;
-  Lists::Set_Cursor_At_Front(lists.Files_To_Scan);
-  while (!Lists::Is_Cursor_At_Rear(lists.Files_To_Scan)) {
-    const std::string name = Lists::Get(lists.Files_To_Scan, Lists::Cursor, Lists::Next, false);
-    Lists::Remove(lists.Files_To_Scan, Lists::Front, Lists::Next, false);
+  String_Lists::Set_Cursor_At_Front(lists.Files_To_Scan);
+  while (!String_Lists::Is_Cursor_At_Rear(lists.Files_To_Scan)) {
+    const std::string name = String_Lists::Get(lists.Files_To_Scan, String_Lists::Cursor, String_Lists::Next, false);
+    String_Lists::Remove(lists.Files_To_Scan, String_Lists::Front, String_Lists::Next, false);
     if (lists.Scanned_Index.contains(name)) continue;
     if (!File_System::Exists(name)) {
       Mark_Unavailable(lists, name);
       continue;
     }
     Scan_File(name, lists, output, file);
-    Lists::Insert(lists.Scanned_Files, name, Lists::Rear);
+    String_Lists::Insert(lists.Scanned_Files, name, String_Lists::Rear);
     lists.Scanned_Index.insert(name);
   }
 }
@@ -104,7 +104,7 @@ void Scan_Files(const std::string& model_file_name, Scan_Lists& lists,
                 const Text_Files::Output_File& output) {
   Queue(lists, model_file_name);
   Text_Files::Current_Error().Put_Line("Scanning LDraw files...");
-  while (!Lists::Is_Empty(lists.Files_To_Scan)) {
+  while (!String_Lists::Is_Empty(lists.Files_To_Scan)) {
     Remove_Scanned_Files(lists);
     Remove_Unavailable_Files(lists);
     Scan_Pass(lists, output);
