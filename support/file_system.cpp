@@ -1,1 +1,86 @@
 #include "support/file_system.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <system_error>
+
+#include "support/failures.hpp"
+#include "support/text_files.hpp"
+
+namespace Tessaro::File_System {
+
+namespace {
+
+struct File_Closer {
+  void operator()(std::FILE* file) const noexcept { std::fclose(file); }
+};
+using File_Handle = std::unique_ptr<std::FILE, File_Closer>;
+
+File_Handle Open(const std::string& name, const char* mode, const std::string& native) {
+  errno = 0;
+  std::FILE* file = std::fopen(native.c_str(), mode);
+  if (file == nullptr) throw Name_Error(File_Message(name, System_Reason()));
+  return File_Handle(file);
+}
+
+}  // namespace
+
+bool Exists(const std::string& name) {
+  try {
+    if (!Text_Files::Is_Regular_File(name)) return false;
+    std::FILE* file = std::fopen(Text_Files::Name_For_Reading(name).c_str(), "rb");
+    if (file == nullptr) return false;
+    std::fclose(file);
+    return true;
+  } catch (...) {
+    Text_Files::Output_File::Standard_Output().Put_Line("File_System.Exists: Unexpected exception.");
+    throw;
+  }
+}
+
+void Copy(const std::string& source, const std::string& target) {
+  File_Handle input = Open(source, "rb", Text_Files::Name_For_Reading(source));
+  File_Handle output = Open(target, "wb", Text_Files::Name_For_Creating(target));
+  char block[4096];
+  for (;;) {
+    const std::size_t got = std::fread(block, 1, sizeof block, input.get());
+    if (got == 0) {
+      if (std::ferror(input.get())) throw Device_Error(File_Message(source, System_Reason()));
+      break;
+    }
+    if (std::fwrite(block, 1, got, output.get()) != got) {
+      throw Device_Error(File_Message(target, System_Reason()));
+    }
+  }
+  input.reset();
+  errno = 0;
+  if (std::fclose(output.release()) != 0) throw Device_Error(File_Message(target, System_Reason()));
+}
+
+void Delete(const std::string& name) {
+  const std::string native = Text_Files::Name_For_Reading(name);
+  // Opening first gives the same failure as the other operations when the
+  // file cannot be read.
+  Open(name, "rb", native).reset();
+  std::error_code error;
+  if (!std::filesystem::remove(native, error) || error) {
+    throw Device_Error(File_Message(name, error ? error.message() : "No such file or directory"));
+  }
+}
+
+std::int32_t Size(const std::string& name) {
+  const std::string native = Text_Files::Name_For_Reading(name);
+  Open(name, "rb", native).reset();
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(native, error);
+  if (error) throw Device_Error(File_Message(name, error.message()));
+  if (size > static_cast<std::uintmax_t>(std::numeric_limits<std::int32_t>::max())) {
+    throw Device_Error(File_Message(name, "File too large"));
+  }
+  return static_cast<std::int32_t>(size);
+}
+
+}  // namespace Tessaro::File_System

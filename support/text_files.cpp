@@ -1,1 +1,449 @@
 #include "support/text_files.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "support/failures.hpp"
+
+namespace Tessaro::Text_Files {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Large enough that a read or write costs one system call per block, small
+// enough that a run over thousands of tiny files does not notice it.
+constexpr std::size_t Block_Size = 256 * 1024;
+
+constexpr char Line_Feed = '\n';
+constexpr char Carriage_Return = '\r';
+constexpr char Form_Feed = '\f';
+constexpr char End_Of_File_Mark = '\x1a';
+
+bool Has_Nul(const std::string& name) { return name.find('\0') != std::string::npos; }
+
+bool Exists_Literally(const std::string& name) {
+  std::error_code error;
+  return fs::exists(fs::symlink_status(name, error));
+}
+
+std::string Translate_Backslashes(std::string name) {
+  std::replace(name.begin(), name.end(), '\\', '/');
+  return name;
+}
+
+// Where backslashes are no separators, a name holding them may still mean a
+// directory path written for another platform.
+bool Backslash_Is_Foreign() {
+#if defined(_WIN32)
+  return false;
+#else
+  return true;
+#endif
+}
+
+std::vector<Output_File*>& Open_Files() {
+  static std::vector<Output_File*> files;
+  return files;
+}
+
+Output_File* Error_Channel = nullptr;
+
+}  // namespace
+
+std::string Name_For_Reading(const std::string& name) {
+  if (!Backslash_Is_Foreign() || name.find('\\') == std::string::npos) return name;
+  if (Has_Nul(name) || Exists_Literally(name)) return name;
+  return Translate_Backslashes(name);
+}
+
+std::string Name_For_Creating(const std::string& name) {
+  if (!Backslash_Is_Foreign() || name.find('\\') == std::string::npos) return name;
+  if (Has_Nul(name) || Exists_Literally(name)) return name;
+  std::string translated = Translate_Backslashes(name);
+  const fs::path parent = fs::path(translated).parent_path();
+  std::error_code error;
+  if (parent.empty() || fs::is_directory(parent, error)) return translated;
+  return name;
+}
+
+bool Is_Regular_File(const std::string& name) {
+  if (name.empty() || Has_Nul(name)) return false;
+  std::error_code error;
+  const fs::file_status status = fs::status(Name_For_Reading(name), error);
+  return !error && fs::is_regular_file(status);
+}
+
+// ---------------------------------------------------------------------------
+// Input
+
+Input_File::Input_File() = default;
+
+Input_File::~Input_File() {
+  if (Owns_Stream_ && Stream_ != nullptr) std::fclose(Stream_);
+}
+
+void Input_File::Open(const std::string& name) {
+  if (Is_Open()) Close();
+  if (name.empty() || Has_Nul(name)) {
+    throw Name_Error(File_Message(name, "No such file or directory"));
+  }
+  const std::string native = Name_For_Reading(name);
+  errno = 0;
+  std::FILE* stream = std::fopen(native.c_str(), "rb");
+  if (stream == nullptr) throw Name_Error(File_Message(name, System_Reason()));
+  // Our own block buffer is the only one; the stream's would copy twice.
+  std::setvbuf(stream, nullptr, _IONBF, 0);
+  Stream_ = stream;
+  Owns_Stream_ = true;
+  std::error_code error;
+  Regular_ = fs::is_regular_file(fs::status(native, error)) && !error;
+  At_Stream_End_ = false;
+  Name_ = name;
+  if (Buffer_.size() != Block_Size) Buffer_.assign(Block_Size, '\0');
+  Start_ = Limit_ = 0;
+  Long_Line_.clear();
+  Line_ = 1;
+}
+
+void Input_File::Close() {
+  if (Owns_Stream_ && Stream_ != nullptr) std::fclose(Stream_);
+  Stream_ = nullptr;
+  Owns_Stream_ = false;
+  Start_ = Limit_ = 0;
+  Long_Line_ = std::string();
+}
+
+bool Input_File::Is_Open() const { return Stream_ != nullptr; }
+
+Input_File& Input_File::Standard_Input() {
+  static Input_File* input = [] {
+    auto* file = new Input_File();  // lives for the whole run
+    file->Stream_ = stdin;
+    file->Name_ = "standard input";
+    file->Buffer_.assign(Block_Size, '\0');
+    return file;
+  }();
+  return *input;
+}
+
+// Reads more bytes behind the unread ones. False when the stream has ended.
+bool Input_File::Fill(std::size_t keep_from) {
+  if (At_Stream_End_) return false;
+  if (keep_from > 0) {
+    std::memmove(Buffer_.data(), Buffer_.data() + keep_from, Limit_ - keep_from);
+    Limit_ -= keep_from;
+    Start_ -= keep_from;
+  }
+  if (Limit_ == Buffer_.size()) return true;  // full: the caller makes room
+  errno = 0;
+  const std::size_t got = std::fread(Buffer_.data() + Limit_, 1, Buffer_.size() - Limit_, Stream_);
+  if (got == 0) {
+    if (std::ferror(Stream_)) throw Device_Error(File_Message(Name_, System_Reason()));
+    At_Stream_End_ = true;
+    Drop_Final_Eof_Mark();
+    return false;
+  }
+  Limit_ += got;
+  return true;
+}
+
+// A trailing end-of-file mark is a relic of old editors, not text. It can
+// only be recognised once the stream has ended, which is why reading always
+// keeps the last byte it has seen unconsumed until then.
+void Input_File::Drop_Final_Eof_Mark() {
+  if (Regular_ && Limit_ > Start_ && Buffer_[Limit_ - 1] == End_Of_File_Mark) --Limit_;
+}
+
+// At least Count unread bytes, unless the stream ends first.
+bool Input_File::Ensure(std::size_t count) {
+  while (Limit_ - Start_ < count) {
+    if (!Fill(Start_)) break;
+  }
+  return Limit_ - Start_ >= count;
+}
+
+bool Input_File::End_Of_File() {
+  // Four bytes decide it: only a lone line end, possibly as CR LF and with a
+  // page end after it, may stand before the end of input.
+  Ensure(4);
+  const std::size_t left = Limit_ - Start_;
+  const char* rest = Buffer_.data() + Start_;
+  switch (left) {
+    case 0:
+      return true;
+    case 1:
+      return rest[0] == Line_Feed;
+    case 2:
+      return (rest[0] == Line_Feed && Regular_ && rest[1] == Form_Feed) ||
+             (rest[0] == Carriage_Return && rest[1] == Line_Feed);
+    case 3:
+      return rest[0] == Carriage_Return && rest[1] == Line_Feed && Regular_ && rest[2] == Form_Feed;
+    default:
+      return false;
+  }
+}
+
+std::string_view Input_File::Read_Line() {
+  if (!Ensure(1)) throw End_Error(File_Message(Name_, "End of file"));
+  Long_Line_.clear();
+  bool long_line = false;
+  std::size_t searched = Start_;
+  for (;;) {
+    const void* found = std::memchr(Buffer_.data() + searched, Line_Feed, Limit_ - searched);
+    if (found != nullptr) {
+      const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(found) - Buffer_.data());
+      std::string_view line;
+      if (long_line) {
+        Long_Line_.append(Buffer_.data() + Start_, end - Start_);
+        if (!Long_Line_.empty() && Long_Line_.back() == Carriage_Return) Long_Line_.pop_back();
+        line = Long_Line_;
+      } else {
+        std::size_t length = end - Start_;
+        if (length > 0 && Buffer_[end - 1] == Carriage_Return) --length;
+        line = std::string_view(Buffer_.data() + Start_, length);
+      }
+      Start_ = end + 1;
+      // The view must survive the look for a page end: when the next byte is
+      // not yet read and the line lives in the buffer, keep it in Long_Line_.
+      if (Regular_ && Start_ == Limit_ && !At_Stream_End_ && !long_line) {
+        Long_Line_.assign(line);
+        line = Long_Line_;
+      }
+      if (Regular_ && Ensure(1) && Buffer_[Start_] == Form_Feed) {
+        ++Start_;
+        Line_ = 1;
+      } else {
+        ++Line_;
+      }
+      return line;
+    }
+    searched = Limit_;
+    if (At_Stream_End_) break;
+    if (Start_ == 0 && Limit_ == Buffer_.size()) {
+      // No line end in a full buffer: keep the line aside, all but its last
+      // byte, which may be a CR before the LF or the file's end mark.
+      Long_Line_.append(Buffer_.data(), Limit_ - 1);
+      long_line = true;
+      Start_ = Limit_ - 1;
+    }
+    const std::size_t unread_before = Start_;
+    if (!Fill(Start_)) break;
+    searched -= unread_before - Start_;
+  }
+  // The last line of the input, without a line end.
+  std::string_view line;
+  if (long_line) {
+    Long_Line_.append(Buffer_.data() + Start_, Limit_ - Start_);
+    line = Long_Line_;
+  } else {
+    line = std::string_view(Buffer_.data() + Start_, Limit_ - Start_);
+  }
+  Start_ = Limit_;
+  ++Line_;
+  return line;
+}
+
+// ---------------------------------------------------------------------------
+// Output
+
+Output_File::Output_File() = default;
+
+Output_File::Output_File(Kind kind, std::FILE* stream, std::string name)
+    : Kind_(kind), Stream_(stream), Name_(std::move(name)) {
+  Buffer_.resize(Block_Size);
+}
+
+Output_File::~Output_File() {
+  if (Kind_ == Kind::File) {
+    try {
+      Close();
+    } catch (...) {
+      // A destructor must not throw; the failure was or will be reported by
+      // whoever closes files on the normal path.
+    }
+  }
+}
+
+void Output_File::Create(const std::string& name) {
+  if (Is_Open()) Close();
+  if (name.empty() || Has_Nul(name)) {
+    throw Name_Error(File_Message(name, "No such file or directory"));
+  }
+  const std::string native = Name_For_Creating(name);
+  errno = 0;
+  std::FILE* stream = std::fopen(native.c_str(), "wb");
+  if (stream == nullptr) throw Name_Error(File_Message(name, System_Reason()));
+  std::setvbuf(stream, nullptr, _IONBF, 0);
+  Kind_ = Kind::File;
+  Stream_ = stream;
+  Name_ = name;
+  Identity_Path_ = native;
+  Buffer_.resize(Block_Size);
+  Used_ = 0;
+  Line_Open_ = false;
+  Wrote_Anything_ = false;
+  Failed_ = false;
+  Open_Files().push_back(this);
+}
+
+void Output_File::Close() {
+  if (Kind_ == Kind::Closed) return;
+  if (Kind_ != Kind::File) {
+    Flush();
+    return;
+  }
+  auto& files = Open_Files();
+  files.erase(std::remove(files.begin(), files.end(), this), files.end());
+  std::FILE* stream = Stream_;
+  const std::string name = Name_;
+  const bool needs_terminator = !Wrote_Anything_ || Line_Open_;
+  bool failed = Failed_;
+  std::string reason;
+  try {
+    if (!failed && needs_terminator) New_Line();
+    if (!failed) Drain();
+  } catch (const Device_Error& error) {
+    failed = true;
+    reason = error.Message();
+  }
+  Kind_ = Kind::Closed;
+  Stream_ = nullptr;
+  Used_ = 0;
+  errno = 0;
+  const bool close_failed = std::fclose(stream) != 0;
+  if (failed && !reason.empty()) throw Device_Error(reason);
+  if (close_failed) throw Device_Error(File_Message(name, System_Reason()));
+}
+
+bool Output_File::Is_Open() const { return Kind_ != Kind::Closed; }
+
+void Output_File::Write_Raw(const char* data, std::size_t size) {
+  if (size == 0) return;
+  errno = 0;
+  const std::size_t written = std::fwrite(data, 1, size, Stream_);
+  if (written != size) {
+    Failed_ = true;
+    throw Device_Error(File_Message(Name_, System_Reason()));
+  }
+}
+
+// Hands the buffer to the system. The buffer is emptied first, so bytes of a
+// failed write are never written twice.
+void Output_File::Drain() {
+  const std::size_t used = Used_;
+  Used_ = 0;
+  Write_Raw(Buffer_.data(), used);
+  // The standard streams keep their C buffers (others may have written to
+  // them before us); push them through so a failure shows here.
+  if (Kind_ != Kind::File && std::fflush(Stream_) != 0) {
+    Failed_ = true;
+    throw Device_Error(File_Message(Name_, System_Reason()));
+  }
+}
+
+void Output_File::Put(std::string_view text) {
+  if (Kind_ == Kind::Closed) throw Device_Error(File_Message(Name_, "File not open"));
+  if (text.empty()) return;
+  Wrote_Anything_ = true;
+  Line_Open_ = text.back() != Line_Feed;
+  while (!text.empty()) {
+    const void* found = std::memchr(text.data(), Line_Feed, text.size());
+    const std::size_t length =
+        found == nullptr ? text.size() : static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+    if (length > Buffer_.size() - Used_) {
+      Drain();
+      if (length >= Buffer_.size()) {
+        Write_Raw(text.data(), length);
+      } else {
+        std::memcpy(Buffer_.data() + Used_, text.data(), length);
+        Used_ += length;
+      }
+    } else {
+      std::memcpy(Buffer_.data() + Used_, text.data(), length);
+      Used_ += length;
+    }
+    if (found == nullptr) break;
+    text.remove_prefix(length + 1);
+    if (Buffer_.size() - Used_ < 2) Drain();
+    Buffer_[Used_++] = Carriage_Return;
+    Buffer_[Used_++] = Line_Feed;
+    if (Kind_ == Kind::Standard_Error) Flush();
+  }
+}
+
+void Output_File::New_Line() {
+  Put(std::string_view("\n", 1));
+}
+
+void Output_File::Put_Line(std::string_view text) {
+  Put(text);
+  New_Line();
+}
+
+void Output_File::Flush() {
+  if (Kind_ == Kind::Closed) return;
+  Drain();
+  errno = 0;
+  if (std::fflush(Stream_) != 0) {
+    Failed_ = true;
+    throw Device_Error(File_Message(Name_, System_Reason()));
+  }
+}
+
+bool Output_File::Is_Same_File(const std::string& name) const {
+  if (Kind_ == Kind::Closed || Kind_ == Kind::Standard_Error || Identity_Path_.empty()) return false;
+  if (name.empty() || Has_Nul(name)) return false;
+  std::error_code error;
+  const bool same = fs::equivalent(Identity_Path_, Name_For_Reading(name), error);
+  return !error && same;
+}
+
+Output_File& Output_File::Standard_Output() {
+  static Output_File* output = [] {
+    auto* file = new Output_File(Kind::Standard_Output, stdout, "standard output");
+    std::error_code error;
+    // Where the platform names its standard output as a file, a document
+    // sent there can be told apart from the files it is read from.
+    if (fs::exists("/dev/stdout", error)) file->Identity_Path_ = "/dev/stdout";
+    return file;
+  }();
+  return *output;
+}
+
+Output_File& Output_File::Standard_Error() {
+  static Output_File* error_output = [] {
+    return new Output_File(Kind::Standard_Error, stderr, "standard error");
+  }();
+  return *error_output;
+}
+
+Output_File& Current_Error() {
+  if (Error_Channel == nullptr) Error_Channel = &Output_File::Standard_Error();
+  return *Error_Channel;
+}
+
+void Set_Error(Output_File& file) { Error_Channel = &file; }
+
+void Close_All_Files() noexcept {
+  // Copy: closing a file takes it off the list.
+  const std::vector<Output_File*> files = Open_Files();
+  for (Output_File* file : files) {
+    try {
+      file->Close();
+    } catch (...) {
+      // The run is ending on a failure already; the first one is reported.
+    }
+  }
+  for (Output_File* file : {&Output_File::Standard_Output(), &Output_File::Standard_Error()}) {
+    try {
+      file->Flush();
+    } catch (...) {
+    }
+  }
+}
+
+}  // namespace Tessaro::Text_Files

@@ -1,1 +1,27 @@
 #include "support/ustrings.hpp"
+
+#include <utility>
+
+namespace Tessaro::UStrings {
+
+void Get_Line(Text_Files::Input_File& file, std::string& item) {
+  // Read_Line raises before anything is assigned, so Item survives failures.
+  const std::string_view line = file.Read_Line();
+  item.assign(line);
+}
+
+void Get_Line(std::string& item) { Get_Line(Text_Files::Input_File::Standard_Input(), item); }
+
+void Put(Text_Files::Output_File& file, std::string_view item) { file.Put(item); }
+
+void Put(std::string_view item) { Put(Text_Files::Output_File::Standard_Output(), item); }
+
+void Put_Line(Text_Files::Output_File& file, std::string_view item) { file.Put_Line(item); }
+
+void Put_Line(std::string_view item) { Put_Line(Text_Files::Output_File::Standard_Output(), item); }
+
+void Swap(std::string& a, std::string& b) noexcept { std::swap(a, b); }
+
+bool Empty(const std::string& item) noexcept { return item.empty(); }
+
+}  // namespace Tessaro::UStrings
