@@ -2,6 +2,8 @@
 
 namespace Tessaro {
 
+template class Generic_Command_Line_Processing<Argument_Traits>;
+
 const Command_Line_Processing::Argument_Table& Argument_Table() {
   // Each description starts with its own blank, after the one the help
   // line puts behind the flag.

@@ -23,6 +23,7 @@ struct Argument_Traits {
 // The program's command-line reader; its Argument_Error is
 // "TESSARO.COMMAND_LINE_PROCESSING.ARGUMENT_ERROR".
 using Command_Line_Processing = Generic_Command_Line_Processing<Argument_Traits>;
+extern template class Generic_Command_Line_Processing<Argument_Traits>;
 
 // The program's table: -help and -overwrite are plain flags, -model takes
 // exactly one field, none is obligatory.
