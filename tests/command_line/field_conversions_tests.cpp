@@ -187,8 +187,12 @@ TEST(Field_Conversions, Decimal_Reals_Round_Like_The_Library) {
     for (int n = length(random); n > 0; --n) integer_part += static_cast<char>('0' + digit(random));
     for (int n = length(random) - 1; n > 0; --n) fraction_part += static_cast<char>('0' + digit(random));
     std::string text = integer_part;
-    if (!fraction_part.empty()) text += "." + fraction_part;
-    text += "E" + std::to_string(exponent(random));
+    if (!fraction_part.empty()) {
+      text += '.';
+      text += fraction_part;
+    }
+    text += 'E';
+    text += std::to_string(exponent(random));
     const std::optional<float> ours = To_Real(text);
     const std::optional<float> library = Library_Reading(text);
     if (library) {
