@@ -1,0 +1,114 @@
+#include "driver/scan_files.hpp"
+
+#include "ldraw/subfile_references.hpp"
+#include "support/file_system.hpp"
+
+namespace Tessaro {
+
+namespace {
+
+using Lists = String_Lists;
+
+void Queue(Scan_Lists& lists, const std::string& name) {
+  if (lists.Queued_Index.insert(name).second) Lists::Insert(lists.Files_To_Scan, name, Lists::Rear);
+}
+
+void Remove_Scanned_Files(Scan_Lists& lists) {
+  Lists::Set_Cursor_At_Front(lists.Files_To_Scan);
+  while (!Lists::Is_Cursor_At_Rear(lists.Files_To_Scan)) {
+    const std::string name = Lists::Get(lists.Files_To_Scan, Lists::Cursor, Lists::Next, false);
+    if (lists.Scanned_Index.contains(name)) {
+      Lists::Remove(lists.Files_To_Scan, Lists::Cursor, Lists::Next, false);
+    } else {
+      Lists::Move_Cursor_To_Next(lists.Files_To_Scan);
+    }
+  }
+}
+
+void Mark_Unavailable(Scan_Lists& lists, const std::string& name) {
+  Lists::Insert(lists.Unavailable_Files, name, Lists::Rear);
+  lists.Unavailable_Index.insert(name);
+}
+
+void Remove_Unavailable_Files(Scan_Lists& lists) {
+  Lists::Set_Cursor_At_Front(lists.Files_To_Scan);
+  while (!Lists::Is_Cursor_At_Rear(lists.Files_To_Scan)) {
+    const std::string name = Lists::Get(lists.Files_To_Scan, Lists::Cursor, Lists::Next, false);
+    if (lists.Unavailable_Index.contains(name)) {
+      Lists::Remove(lists.Files_To_Scan, Lists::Cursor, Lists::Next, false);
+    } else if (!File_System::Exists(name)) {
+      Mark_Unavailable(lists, name);
+      Lists::Remove(lists.Files_To_Scan, Lists::Cursor, Lists::Next, false);
+    } else {
+      Lists::Move_Cursor_To_Next(lists.Files_To_Scan);
+    }
+  }
+}
+
+// Reads one file and queues every name it refers to, in the order of its
+// lines. The reader is shared by the whole phase so its buffer is reused.
+void Scan_File(const std::string& file_name, Scan_Lists& lists,
+               const Text_Files::Output_File& output, Text_Files::Input_File& file) {
+  Text_Files::Output_File& error = Text_Files::Current_Error();
+  error.Put("Scanning \"");
+  error.Put(file_name);
+  error.Put("\"... ");
+  std::string name;
+  try {
+    // Reading the document being written would never end.
+    if (!output.Is_Same_File(file_name)) {
+      file.Open(file_name);
+      while (!file.End_Of_File()) {
+        const std::string_view line = file.Read_Line();
+        if (Is_Subfile_Command(line)) {
+          Extract_Subfile_Name(line, name);
+          Queue(lists, name);
+        }
+      }
+      file.Close();
+    }
+  } catch (const Bad_LDraw_Command&) {
+    error.Put_Line("Tessaro.Scan_File: There is a bad LDraw command on line  " +
+                   std::to_string(file.Line()) +
+                   " (or the preceding line). Skips to the next file.");
+    file.Close();
+    return;
+  } catch (...) {
+    error.Put_Line("Tessaro.Scan_File: An unexpected exception occured while processing the file " +
+                   file_name + ". Aborting...");
+    throw;
+  }
+  error.Put_Line("Done.");
+}
+
+void Scan_Pass(Scan_Lists& lists, const Text_Files::Output_File& output) {
+  Text_Files::Input_File file;
+  Lists::Set_Cursor_At_Front(lists.Files_To_Scan);
+  while (!Lists::Is_Cursor_At_Rear(lists.Files_To_Scan)) {
+    const std::string name = Lists::Get(lists.Files_To_Scan, Lists::Cursor, Lists::Next, false);
+    Lists::Remove(lists.Files_To_Scan, Lists::Front, Lists::Next, false);
+    if (lists.Scanned_Index.contains(name)) continue;
+    if (!File_System::Exists(name)) {
+      Mark_Unavailable(lists, name);
+      continue;
+    }
+    Scan_File(name, lists, output, file);
+    Lists::Insert(lists.Scanned_Files, name, Lists::Rear);
+    lists.Scanned_Index.insert(name);
+  }
+}
+
+}  // namespace
+
+void Scan_Files(const std::string& model_file_name, Scan_Lists& lists,
+                const Text_Files::Output_File& output) {
+  Queue(lists, model_file_name);
+  Text_Files::Current_Error().Put_Line("Scanning LDraw files...");
+  while (!Lists::Is_Empty(lists.Files_To_Scan)) {
+    Remove_Scanned_Files(lists);
+    Remove_Unavailable_Files(lists);
+    Scan_Pass(lists, output);
+  }
+}
+
+}  // namespace Tessaro

@@ -1,0 +1,76 @@
+#include "ldraw/letter_case.hpp"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace Tessaro {
+
+namespace {
+
+bool Is_Continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// The length of the valid UTF-8 multi-byte sequence at Text[At], or 0 when
+// the byte there is no lead of one (then it is a Latin-1 character).
+std::size_t Sequence_Length(std::string_view text, std::size_t at) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
+  const std::size_t left = text.size() - at;
+  const unsigned char lead = byte(0);
+  if (lead >= 0xC2 && lead <= 0xDF) return left >= 2 && Is_Continuation(byte(1)) ? 2 : 0;
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    if (left < 3 || !Is_Continuation(byte(1)) || !Is_Continuation(byte(2))) return 0;
+    if (lead == 0xE0 && byte(1) < 0xA0) return 0;  // overlong
+    if (lead == 0xED && byte(1) > 0x9F) return 0;  // surrogate
+    return 3;
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    if (left < 4 || !Is_Continuation(byte(1)) || !Is_Continuation(byte(2)) || !Is_Continuation(byte(3))) {
+      return 0;
+    }
+    if (lead == 0xF0 && byte(1) < 0x90) return 0;  // overlong
+    if (lead == 0xF4 && byte(1) > 0x8F) return 0;  // beyond U+10FFFF
+    return 4;
+  }
+  return 0;
+}
+
+// Code points 0xC0-0xFE in Latin-1 and in UTF-8 (lead byte 0xC3) share one
+// rule: the capital and the small letter differ by 32 (0x20).
+bool Is_Capital(unsigned code) { return code >= 0xC0 && code <= 0xDE && code != 0xD7; }
+bool Is_Small(unsigned code) { return code >= 0xE0 && code <= 0xFE && code != 0xF7; }
+
+template <bool Lower>
+std::string Map_Case(std::string_view text) {
+  std::string result(text);
+  for (std::size_t i = 0; i < result.size();) {
+    const auto byte = static_cast<unsigned char>(result[i]);
+    if (byte < 0x80) {
+      if (Lower && byte >= 'A' && byte <= 'Z') result[i] = static_cast<char>(byte + 32);
+      if (!Lower && byte >= 'a' && byte <= 'z') result[i] = static_cast<char>(byte - 32);
+      ++i;
+      continue;
+    }
+    const std::size_t length = Sequence_Length(result, i);
+    if (length == 0) {
+      if (Lower && Is_Capital(byte)) result[i] = static_cast<char>(byte + 32);
+      if (!Lower && Is_Small(byte)) result[i] = static_cast<char>(byte - 32);
+      ++i;
+      continue;
+    }
+    if (length == 2 && byte == 0xC3) {
+      // U+00C0-U+00FF: the second byte carries the low six bits.
+      const unsigned code = 0xC0u + (static_cast<unsigned char>(result[i + 1]) & 0x3Fu);
+      if (Lower && Is_Capital(code)) result[i + 1] = static_cast<char>(result[i + 1] + 0x20);
+      if (!Lower && Is_Small(code)) result[i + 1] = static_cast<char>(result[i + 1] - 0x20);
+    }
+    i += length;
+  }
+  return result;
+}
+
+}  // namespace
+
+std::string To_Lower(std::string_view text) { return Map_Case<true>(text); }
+
+std::string To_Upper(std::string_view text) { return Map_Case<false>(text); }
+
+}  // namespace Tessaro

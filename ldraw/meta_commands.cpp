@@ -1,0 +1,32 @@
+#include "ldraw/meta_commands.hpp"
+
+#include "ldraw/letter_case.hpp"
+#include "support/text_files.hpp"
+
+namespace Tessaro {
+
+std::string_view Trim_Spaces(std::string_view line) {
+  const std::size_t first = line.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = line.find_last_not_of(' ');
+  return line.substr(first, last - first + 1);
+}
+
+bool Is_Meta_Command(std::string_view line, std::string_view command) {
+  try {
+    const std::string_view trimmed = Trim_Spaces(line);
+    if (trimmed.size() <= 2 || trimmed[0] != '0' || trimmed[1] != ' ') return false;
+    const std::string_view rest = trimmed.substr(2);
+    const std::string_view word = rest.substr(0, rest.find(' '));
+    // The case mapping keeps the length of every text, so words of another
+    // length never match.
+    if (word.size() != command.size()) return false;
+    return To_Upper(word) == To_Upper(command);
+  } catch (...) {
+    Text_Files::Current_Error().Put_Line(
+        "Tessaro.Is_Meta_Command: An unexpected exception occured. Aborting...");
+    throw;
+  }
+}
+
+}  // namespace Tessaro

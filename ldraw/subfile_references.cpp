@@ -1,0 +1,42 @@
+#include "ldraw/subfile_references.hpp"
+
+#include "ldraw/letter_case.hpp"
+#include "ldraw/meta_commands.hpp"
+#include "support/text_files.hpp"
+
+namespace Tessaro {
+
+namespace {
+
+bool Is_Reference(std::string_view trimmed) {
+  return trimmed.size() > 2 && trimmed[0] == '1' && trimmed[1] == ' ';
+}
+
+}  // namespace
+
+bool Is_Subfile_Command(std::string_view line) {
+  try {
+    return Is_Reference(Trim_Spaces(line));
+  } catch (...) {
+    Text_Files::Current_Error().Put_Line(
+        "Tessaro.Is_Subfile_Command: An unexpected exception occured. Aborting...");
+    throw;
+  }
+}
+
+void Extract_Subfile_Name(std::string_view line, std::string& name) {
+  const std::string_view trimmed = Trim_Spaces(line);
+  if (!Is_Reference(trimmed)) throw Bad_LDraw_Command();
+  try {
+    // The second character is a space and the last is not, so the name
+    // after the last space is never empty.
+    const std::size_t last_space = trimmed.rfind(' ');
+    name = To_Lower(trimmed.substr(last_space + 1));
+  } catch (...) {
+    Text_Files::Current_Error().Put_Line(
+        "Tessaro.Extract_Subfile_Name: An unexpected exception occured. Aborting...");
+    throw;
+  }
+}
+
+}  // namespace Tessaro

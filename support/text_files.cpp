@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <system_error>
 
@@ -428,22 +429,38 @@ Output_File& Current_Error() {
 
 void Set_Error(Output_File& file) { Error_Channel = &file; }
 
-void Close_All_Files() noexcept {
+bool Name_Is_Taken(const std::string& name) {
+  if (name.empty() || Has_Nul(name)) return false;
+  const std::string native = Name_For_Creating(name);
+  std::error_code error;
+  const fs::file_status status = fs::symlink_status(native, error);
+  if (error || !fs::exists(status)) return false;
+  if (fs::is_symlink(status)) {
+    const fs::file_status target = fs::status(native, error);
+    return error || !fs::is_directory(target);
+  }
+  return !fs::is_directory(status);
+}
+
+void Close_All_Files() {
+  std::exception_ptr first_failure;
   // Copy: closing a file takes it off the list.
   const std::vector<Output_File*> files = Open_Files();
   for (Output_File* file : files) {
     try {
       file->Close();
     } catch (...) {
-      // The run is ending on a failure already; the first one is reported.
+      if (!first_failure) first_failure = std::current_exception();
     }
   }
   for (Output_File* file : {&Output_File::Standard_Output(), &Output_File::Standard_Error()}) {
     try {
       file->Flush();
     } catch (...) {
+      if (!first_failure) first_failure = std::current_exception();
     }
   }
+  if (first_failure) std::rethrow_exception(first_failure);
 }
 
 }  // namespace Tessaro::Text_Files

@@ -121,8 +121,13 @@ private:
 Output_File& Current_Error();
 void Set_Error(Output_File& file);
 
-// Flushes and closes every file still open for writing, standard streams
-// flushed; used when a failure ends the program. Never raises.
-void Close_All_Files() noexcept;
+// True when something other than a directory stands under the name (a file
+// of any kind, readable or not, or a symbolic link, even a dangling one):
+// creating a file there would destroy or redirect what is there.
+bool Name_Is_Taken(const std::string& name);
+
+// Closes every file still open for writing and flushes the standard streams.
+// Raises the first failure, after trying them all.
+void Close_All_Files();
 
 }  // namespace Tessaro::Text_Files

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "lists/string_lists.hpp"
+#include "support/text_files.hpp"
+
+namespace Tessaro {
+
+// The stream the document goes to: File, created under MPD_File_Name, when
+// Overwrite is asked or nothing stands under that name; otherwise standard
+// output, after a line on the error channel, leaving the existing file as it
+// is. Raises Name_Error when the file cannot be created.
+Text_Files::Output_File& Choose_Output(const std::string& mpd_file_name, bool overwrite,
+                                       Text_Files::Output_File& file);
+
+// Writes one section per name of Scanned_Files, in order, and empties it:
+// "0 FILE <name>", then the file's lines unchanged, except that a FILE
+// meta-command line is written after "0 Was: " so it opens no section.
+void Collect_Files(String_Lists::List& scanned_files, Text_Files::Output_File& output);
+
+}  // namespace Tessaro

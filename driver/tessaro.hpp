@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+#include "support/program_arguments.hpp"
+
+namespace Tessaro {
+
+// The names a run works with, derived from the -model word: lower-cased,
+// cut at its first ".dat", then ".dat" and ".mpd" appended.
+struct Model_Names {
+  std::string Model_Name;
+  std::string Model_File_Name;
+  std::string MPD_File_Name;
+};
+Model_Names Derive_Names(const std::string& model_word);
+
+// The main procedure: one run from the command line to "Done.". Failures
+// that it does not handle leave it; the caller reports them and ends the
+// process with status 1.
+void Main_Procedure(const Program_Arguments& arguments);
+
+// The end of a process that a failure ends: every open file flushed and
+// closed, then on standard output a line end and "raised <full name>", with
+// " : <message>" when it has one. Returns the exit status, 1.
+int Report_Unhandled_Failure(const std::string& full_name, const std::string& message) noexcept;
+
+// Start-up, the main procedure and the end of the run, as main() runs them.
+// Returns the process's exit status.
+int Run_Program(const Program_Arguments& arguments) noexcept;
+
+}  // namespace Tessaro

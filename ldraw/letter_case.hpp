@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace Tessaro {
+
+// Letter case by the ISO 8859-1 mapping, applied to characters: a valid UTF-8
+// sequence is one character (its code point), every other byte one Latin-1
+// character. Mapping bytes one by one would rewrite UTF-8 lead bytes and lose
+// every file whose name holds an accented letter.
+//
+// To_Lower: A-Z, and the capitals 192-222 except 215, become the letter 32
+// codes higher. To_Upper: a-z, and the small letters 224-254 except 247,
+// become the letter 32 codes lower. Every other character stays.
+std::string To_Lower(std::string_view text);
+std::string To_Upper(std::string_view text);
+
+}  // namespace Tessaro

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "support/failures.hpp"
+
+namespace Tessaro {
+
+// A line is not the LDraw command the operation expects.
+class Bad_LDraw_Command : public Failure {
+public:
+  Bad_LDraw_Command() : Failure("TESSARO.BAD_LDRAW_COMMAND") {}
+};
+
+// True when Line, trimmed of spaces, is at least three characters long and
+// begins with "1 ": a sub-file reference. The numeric fields are not examined.
+bool Is_Subfile_Command(std::string_view line);
+
+// The referenced file name: the text after the last space of the trimmed
+// line, in lower case. Raises Bad_LDraw_Command, leaving Name untouched, when
+// Line is no sub-file reference.
+void Extract_Subfile_Name(std::string_view line, std::string& name);
+
+}  // namespace Tessaro

@@ -1,0 +1,188 @@
+// Whole runs: scanning, the document, and the choice of the output.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "run_tessaro.hpp"
+#include "test_files.hpp"
+
+namespace Tessaro::Testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A run's error channel for a model, the files scanned and the files added.
+std::string Progress(const std::string& model, const std::vector<std::string>& files,
+                     const std::string& after_announcement = "") {
+  std::string text = "Collecting \"" + model + ".dat\" and it's  submodels into \"" + model + ".mpd\"...\n" +
+                     after_announcement + "Scanning LDraw files...\n";
+  for (const auto& file : files) text += "Scanning \"" + file + "\"... Done.\n";
+  text += "Collecting the LDraw files...\n";
+  for (const auto& file : files) text += "Adding \"" + file + " to the MPD file.\n";
+  return Crlf(text + "Done.\n");
+}
+
+class Run_In_Directory : public ::testing::Test {
+protected:
+  void File(const std::string& name, const std::string& bytes) { Write_File(Directory / name, bytes); }
+  Run_Result Run(const std::vector<std::string>& words) { return Run_Tessaro(Directory.Path().string(), words); }
+  std::string Document(const std::string& name = "car.mpd") { return Read_File(Directory / name); }
+
+  Temporary_Directory Directory;
+};
+
+TEST_F(Run_In_Directory, CollectsTheModelAndItsExistingSubfiles) {
+  File("car.dat",
+       "0 Car\n1 16 0 0 0 1 0 0 0 1 0 0 0 1 Wheel.DAT\n1 4 0 0 0 1 0 0 0 1 0 0 0 1 3001.dat\n");
+  File("wheel.dat", "0 Wheel\n2 24 0 0 0 1 1 1\n");
+  const Run_Result result = Run({"-model", "car"});
+  EXPECT_EQ(result.Standard_Error, Progress("car", {"car.dat", "wheel.dat"}));
+  EXPECT_EQ(result.Standard_Output, "");
+  EXPECT_EQ(result.Exit_Status, 0);
+  EXPECT_EQ(Document(), Crlf("0 FILE car.dat\n0 Car\n1 16 0 0 0 1 0 0 0 1 0 0 0 1 Wheel.DAT\n"
+                             "1 4 0 0 0 1 0 0 0 1 0 0 0 1 3001.dat\n"
+                             "0 FILE wheel.dat\n0 Wheel\n2 24 0 0 0 1 1 1\n"));
+}
+
+TEST_F(Run_In_Directory, ScansBreadthFirstAndEachFileOnce) {
+  File("model.dat", "1 0 0 0 0 1 0 0 0 1 0 0 0 1 a.dat\n1 0 0 0 0 1 0 0 0 1 0 0 0 1 b.dat\n");
+  File("a.dat", "1 0 0 0 0 1 0 0 0 1 0 0 0 1 c.dat\n");
+  File("b.dat", "1 0 0 0 0 1 0 0 0 1 0 0 0 1 a.dat\n1 0 0 0 0 1 0 0 0 1 0 0 0 1 model.dat\n");
+  File("c.dat", "0 c\n");
+  const Run_Result result = Run({"-model", "model"});
+  EXPECT_EQ(result.Standard_Error, Progress("model", {"model.dat", "a.dat", "b.dat", "c.dat"}));
+  EXPECT_EQ(Document("model.mpd"),
+            Crlf("0 FILE model.dat\n1 0 0 0 0 1 0 0 0 1 0 0 0 1 a.dat\n1 0 0 0 0 1 0 0 0 1 0 0 0 1 b.dat\n"
+                 "0 FILE a.dat\n1 0 0 0 0 1 0 0 0 1 0 0 0 1 c.dat\n"
+                 "0 FILE b.dat\n1 0 0 0 0 1 0 0 0 1 0 0 0 1 a.dat\n1 0 0 0 0 1 0 0 0 1 0 0 0 1 model.dat\n"
+                 "0 FILE c.dat\n0 c\n"));
+}
+
+TEST_F(Run_In_Directory, AModelThatRefersToItselfIsScannedOnce) {
+  File("car.dat", "1 16 0 0 0 1 0 0 0 1 0 0 0 1 car.dat\n1 16 0 0 0 1 0 0 0 1 0 0 0 1 CAR.DAT\n");
+  const Run_Result result = Run({"-model", "car"});
+  EXPECT_EQ(result.Standard_Error, Progress("car", {"car.dat"}));
+  EXPECT_EQ(Document(), Crlf("0 FILE car.dat\n1 16 0 0 0 1 0 0 0 1 0 0 0 1 car.dat\n"
+                             "1 16 0 0 0 1 0 0 0 1 0 0 0 1 CAR.DAT\n"));
+}
+
+TEST_F(Run_In_Directory, AMissingModelGivesAnEmptyDocument) {
+  const Run_Result result = Run({"-model", "car"});
+  EXPECT_EQ(result.Standard_Error, Progress("car", {}));
+  EXPECT_EQ(result.Standard_Output, "");
+  EXPECT_EQ(result.Exit_Status, 0);
+  EXPECT_EQ(Document(), "\r\n");
+}
+
+TEST_F(Run_In_Directory, AnExistingDocumentIsKeptAndTheNewOneGoesToStandardOutput) {
+  File("car.dat", "0 Car\n");
+  File("car.mpd", "old document\n");
+  const Run_Result result = Run({"-model", "car"});
+  EXPECT_EQ(result.Standard_Error,
+            Progress("car", {"car.dat"},
+                     "There is allready a file named \"car.mpd\". The data are written to standard output "
+                     "instead. Please use the -overwrite argument if you want to overwrite the existing file.\n"));
+  EXPECT_EQ(result.Standard_Output, "0 FILE car.dat\r\n0 Car\r\n");
+  EXPECT_EQ(result.Exit_Status, 0);
+  EXPECT_EQ(Document(), "old document\n");
+}
+
+TEST_F(Run_In_Directory, AnEmptyDocumentOnStandardOutputIsNothingAtAll) {
+  File("car.mpd", "old");
+  const Run_Result result = Run({"-model", "car"});
+  EXPECT_EQ(result.Standard_Output, "");
+  EXPECT_EQ(result.Exit_Status, 0);
+  EXPECT_EQ(Document(), "old");
+}
+
+TEST_F(Run_In_Directory, OverwriteReplacesAnExistingDocument) {
+  File("car.dat", "0 Car\n");
+  File("car.mpd", "old document that is longer than the new one\n");
+  const Run_Result result = Run({"-model", "car", "-overwrite"});
+  EXPECT_EQ(result.Standard_Error, Progress("car", {"car.dat"}));
+  EXPECT_EQ(result.Standard_Output, "");
+  EXPECT_EQ(Document(), "0 FILE car.dat\r\n0 Car\r\n");
+}
+
+TEST_F(Run_In_Directory, FileMetaCommandsAreDisarmedAndOthersCopied) {
+  File("car.dat",
+       "0 FILE x\n0 file y\n   0 FILE z   \n0  FILE two blanks\n0 NOFILE\n0 FILEX\n0 FILE\n\t0 FILE tab\n"
+       "1 16 0 0 0 1 0 0 0 1 0 0 0 1 sub.dat\n");
+  File("sub.dat", "0 FiLe sub.dat\n");
+  Run({"-model", "car"});
+  EXPECT_EQ(Document(), Crlf("0 FILE car.dat\n0 Was: 0 FILE x\n0 Was: 0 file y\n0 Was:    0 FILE z   \n"
+                             "0  FILE two blanks\n0 NOFILE\n0 FILEX\n0 Was: 0 FILE\n\t0 FILE tab\n"
+                             "1 16 0 0 0 1 0 0 0 1 0 0 0 1 sub.dat\n0 FILE sub.dat\n0 Was: 0 FiLe sub.dat\n"));
+}
+
+TEST_F(Run_In_Directory, LineEndsOfEveryKindGiveTheSameSection) {
+  File("car.dat", "1 0 0 0 0 1 0 0 0 1 0 0 0 1 lf.dat\n1 0 0 0 0 1 0 0 0 1 0 0 0 1 crlf.dat\n");
+  File("lf.dat", "0 a\n\n0 b\n\n");
+  File("crlf.dat", "0 a\r\n\r\n0 b\r\n\r\n");
+  Run({"-model", "car"});
+  const std::string body = "0 a\r\n\r\n0 b\r\n";
+  EXPECT_EQ(Document(), Crlf("0 FILE car.dat\n1 0 0 0 0 1 0 0 0 1 0 0 0 1 lf.dat\n"
+                             "1 0 0 0 0 1 0 0 0 1 0 0 0 1 crlf.dat\n") +
+                            "0 FILE lf.dat\r\n" + body + "0 FILE crlf.dat\r\n" + body);
+}
+
+TEST_F(Run_In_Directory, AnEmptyFileGivesItsHeaderOnly) {
+  File("car.dat", "1 0 0 0 0 1 0 0 0 1 0 0 0 1 empty.dat\n");
+  File("empty.dat", "");
+  Run({"-model", "car"});
+  EXPECT_EQ(Document(), Crlf("0 FILE car.dat\n1 0 0 0 0 1 0 0 0 1 0 0 0 1 empty.dat\n0 FILE empty.dat\n"));
+}
+
+TEST_F(Run_In_Directory, NamesAreTakenAfterTheLastBlankInLowerCase) {
+  File("car.dat",
+       "1 0 0 0 0 1 0 0 0 1 0 0 0 1 My Part.dat\n"        // part.dat
+       "1 0 0 0 0 1 0 0 0 1 0 0 0 1\tTab.dat\n"           // "1\ttab.dat": no file
+       "1 0 0 0 0 1 0 0 0 1 0 0 0 1 cr.dat\r\r\n"          // "cr.dat\r"
+       "  1 0 0 0 0 1 0 0 0 1 0 0 0 1 \xC4RGER.DAT  \n"    // Latin-1 capital
+       "1 0 0 0 0 1 0 0 0 1 0 0 0 1 \xC3\x89T\xC3\x89.DAT\n");  // UTF-8 capitals
+  File("part.dat", "0 part\n");
+  File("cr.dat\r", "0 cr\n");
+  File("\xE4rger.dat", "0 latin1\n");
+  File("\xC3\xA9t\xC3\xA9.dat", "0 utf8\n");
+  const Run_Result result = Run({"-model", "car"});
+  EXPECT_EQ(result.Exit_Status, 0);
+  const std::string document = Document();
+  EXPECT_NE(document.find("0 FILE part.dat\r\n0 part\r\n"), std::string::npos);
+  EXPECT_NE(document.find("0 FILE cr.dat\r\r\n0 cr\r\n"), std::string::npos);
+  EXPECT_NE(document.find("0 FILE \xE4rger.dat\r\n0 latin1\r\n"), std::string::npos);
+  EXPECT_NE(document.find("0 FILE \xC3\xA9t\xC3\xA9.dat\r\n0 utf8\r\n"), std::string::npos);
+  EXPECT_EQ(result.Standard_Error,
+            Progress("car", {"car.dat", "part.dat", "cr.dat\r", "\xE4rger.dat", "\xC3\xA9t\xC3\xA9.dat"}));
+}
+
+TEST_F(Run_In_Directory, ReferencesAreLookedUpFromTheCurrentDirectory) {
+  fs::create_directory(Directory.Path() / "models");
+  File("models/car.dat", "1 0 0 0 0 1 0 0 0 1 0 0 0 1 sub.dat\n1 0 0 0 0 1 0 0 0 1 0 0 0 1 models\\Sub.dat\n");
+  File("models/sub.dat", "0 inner\n");
+  File("sub.dat", "0 outer\n");
+  Run({"-model", "models/car"});
+  EXPECT_EQ(Document("models/car.mpd"),
+            Crlf("0 FILE models/car.dat\n1 0 0 0 0 1 0 0 0 1 0 0 0 1 sub.dat\n"
+                 "1 0 0 0 0 1 0 0 0 1 0 0 0 1 models\\Sub.dat\n"
+                 "0 FILE sub.dat\n0 outer\n0 FILE models\\sub.dat\n0 inner\n"));
+}
+
+TEST_F(Run_In_Directory, AModelThatNamesItsOwnDocumentGetsItsHeaderOnly) {
+  File("car.dat", "1 0 0 0 0 1 0 0 0 1 0 0 0 1 car.mpd\n0 end\n");
+  const Run_Result result = Run({"-model", "car"});
+  EXPECT_EQ(result.Exit_Status, 0);
+  EXPECT_EQ(result.Standard_Error, Progress("car", {"car.dat", "car.mpd"}));
+  EXPECT_EQ(Document(), Crlf("0 FILE car.dat\n1 0 0 0 0 1 0 0 0 1 0 0 0 1 car.mpd\n0 end\n0 FILE car.mpd\n"));
+}
+
+TEST_F(Run_In_Directory, AFileAlreadyInMultiPartFormBecomesOneSection) {
+  File("car.dat", "0 FILE main.ldr\n1 0 0 0 0 1 0 0 0 1 0 0 0 1 part.ldr\n0 FILE part.ldr\n0 part\n");
+  Run({"-model", "car"});
+  EXPECT_EQ(Document(), Crlf("0 FILE car.dat\n0 Was: 0 FILE main.ldr\n1 0 0 0 0 1 0 0 0 1 0 0 0 1 part.ldr\n"
+                             "0 Was: 0 FILE part.ldr\n0 part\n"));
+}
+
+}  // namespace
+}  // namespace Tessaro::Testing

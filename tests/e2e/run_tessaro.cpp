@@ -1,0 +1,74 @@
+#include "run_tessaro.hpp"
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "test_files.hpp"
+
+#if !defined(_WIN32)
+#include <sys/wait.h>
+#endif
+
+namespace Tessaro::Testing {
+
+namespace {
+
+std::string Quoted(const std::string& word) {
+  std::string quoted = "'";
+  for (const char c : word) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+}  // namespace
+
+std::string Tessaro_Command() {
+  const char* command = std::getenv("TESSARO_COMMAND");
+  return command != nullptr && *command != '\0' ? command : TESSARO_BINARY;
+}
+
+Run_Result Run_Tessaro(const std::string& directory, const std::vector<std::string>& words,
+                       const std::string& shell_tail) {
+  // Captures live outside the run's directory, which tests compare whole.
+  const Temporary_Directory captures;
+  std::string command = "cd " + Quoted(directory) + " && timeout -k 5 120 " + Tessaro_Command();
+  for (const std::string& word : words) command += " " + Quoted(word);
+  command += " >" + Quoted(captures / "stdout") + " 2>" + Quoted(captures / "stderr");
+  command += " " + shell_tail;
+  const int status = std::system(command.c_str());
+  Run_Result result;
+  result.Standard_Output = Read_File(captures / "stdout");
+  result.Standard_Error = Read_File(captures / "stderr");
+#if defined(_WIN32)
+  result.Exit_Status = status;
+#else
+  result.Exit_Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+#endif
+  return result;
+}
+
+std::string Crlf(const std::string& text) {
+  std::string result;
+  for (const char c : text) {
+    if (c == '\n') result += '\r';
+    result += c;
+  }
+  return result;
+}
+
+std::string Help_Text() {
+  return Crlf("Command line arguments for '" + Tessaro_Command() +
+              "':\n"
+              "\n"
+              "   -help  - Show this message. [optional flag]\n"
+              "   -model  <Model file name> [optional, exactly 1 field]\n"
+              "   -overwrite  - Don't check if the files allready exists. [optional flag]\n"
+              "\n");
+}
+
+}  // namespace Tessaro::Testing

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace Tessaro::Testing {
+
+// What one run of the built program gave.
+struct Run_Result {
+  std::string Standard_Output;
+  std::string Standard_Error;
+  int Exit_Status = -1;
+};
+
+// The command that starts the program under test, exactly as it is started
+// (so the help text's first line names it). TESSARO_COMMAND in the
+// environment replaces the built binary, for a build run under an emulator.
+std::string Tessaro_Command();
+
+// Runs the program with Words in Directory, with a time limit; Shell_Tail is
+// appended to the command line as it stands (redirections such as "<&-").
+Run_Result Run_Tessaro(const std::string& directory, const std::vector<std::string>& words,
+                       const std::string& shell_tail = "");
+
+// The help text for the program as Tessaro_Command() starts it, CR LF.
+std::string Help_Text();
+
+// Text with every LF written as CR LF, as the program writes its lines.
+std::string Crlf(const std::string& text);
+
+}  // namespace Tessaro::Testing

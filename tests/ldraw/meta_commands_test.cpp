@@ -1,0 +1,59 @@
+#include "ldraw/meta_commands.hpp"
+
+#include <gtest/gtest.h>
+
+namespace Tessaro {
+namespace {
+
+TEST(Is_Meta_Command, RecognisesFileLinesInAnyCase) {
+  const struct {
+    std::string Line;
+    bool Matches;
+  } cases[] = {
+      {"0 FILE main.ldr", true},
+      {"0 file main.ldr", true},
+      {"0 FiLe main.ldr", true},
+      {"   0 FILE main.ldr   ", true},
+      {"0 FILE", true},
+      {"0 FILE   ", true},
+      {"0  FILE main.ldr", false},  // empty command word
+      {"0 FILEX", false},
+      {"0 FIL", false},
+      {"0 NOFILE x", false},
+      {"0 !FILE x", false},
+      {"0 FILE\tmain.ldr", false},
+      {"0", false},
+      {"0 F", false},
+      {"00 FILE x", false},
+      {"1 FILE x", false},
+      {"", false},
+      {"   ", false},
+      {"\t0 FILE x", false},
+      {"0 FILE\r", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Is_Meta_Command(c.Line, "File"), c.Matches) << '"' << c.Line << '"';
+    EXPECT_EQ(Is_Meta_Command(c.Line, "FILE"), c.Matches) << '"' << c.Line << '"';
+    EXPECT_EQ(Is_Meta_Command(c.Line, "file"), c.Matches) << '"' << c.Line << '"';
+  }
+}
+
+TEST(Is_Meta_Command, OtherCommandsAndTheEmptyCommand) {
+  EXPECT_TRUE(Is_Meta_Command("0 !LDRAW_ORG Part", "!ldraw_org"));
+  EXPECT_TRUE(Is_Meta_Command("0 \xC3\xA9tape 1", "\xC3\x89TAPE"));  // UTF-8 letters
+  EXPECT_TRUE(Is_Meta_Command("0 \xE9tape 1", "\xC9TAPE"));          // Latin-1 letters
+  EXPECT_TRUE(Is_Meta_Command("0  FILE x", ""));
+  EXPECT_TRUE(Is_Meta_Command("0   ", "") == false);  // trims to "0"
+  EXPECT_FALSE(Is_Meta_Command("0 FILE x", ""));
+  EXPECT_FALSE(Is_Meta_Command("0 STEP", "FILE"));
+}
+
+TEST(Trim_Spaces, RemovesSpacesOnlyAtBothEnds) {
+  EXPECT_EQ(Trim_Spaces("  a b  "), "a b");
+  EXPECT_EQ(Trim_Spaces("\ta\t"), "\ta\t");
+  EXPECT_EQ(Trim_Spaces("    "), "");
+  EXPECT_EQ(Trim_Spaces(""), "");
+}
+
+}  // namespace
+}  // namespace Tessaro

@@ -1,0 +1,60 @@
+#include "ldraw/subfile_references.hpp"
+
+#include <gtest/gtest.h>
+
+namespace Tessaro {
+namespace {
+
+TEST(Subfile_References, ReferenceLinesAndTheirNames) {
+  const struct {
+    std::string Line;
+    std::string Name;
+  } cases[] = {
+      {"1 16 0 0 0 1 0 0 0 1 0 0 0 1 Wheel.DAT", "wheel.dat"},
+      {"   1 4 10 0 -20 1 0 0 0 1 0 0 0 1 s\\Sub.LDR   ", "s\\sub.ldr"},
+      {"1 16 0 0 0 1 0 0 0 1 0 0 0 1 My Part.dat", "part.dat"},
+      {"1 part.dat", "part.dat"},
+      {"1  part.dat", "part.dat"},
+      {"1 16 0 0 0 1 0 0 0 1 0 0 0 1\tpart.dat", "1\tpart.dat"},
+      {"1 16 0 0 0 1 0 0 0 1 0 0 0 1 part.dat\t", "part.dat\t"},
+      {"1 16 0 0 0 1 0 0 0 1 0 0 0 1 part.dat\r", "part.dat\r"},
+      {"1 16 0 0 0 1 0 0 0 1 0 0 0 1 \xC4\xD7\xDF.dat", "\xE4\xD7\xDF.dat"},
+      {"1 16 0 0 0 1 0 0 0 1 0 0 0 1 \xC3\x84RMEL.DAT", "\xC3\xA4rmel.dat"},
+      {"1 x", "x"},
+      {"1 ../../etc/Passwd", "../../etc/passwd"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(Is_Subfile_Command(c.Line)) << c.Line;
+    std::string name = "previous";
+    Extract_Subfile_Name(c.Line, name);
+    EXPECT_EQ(name, c.Name) << c.Line;
+  }
+}
+
+TEST(Subfile_References, OtherLinesAreNoReferencesAndKeepTheName) {
+  const std::string lines[] = {
+      "1", "1 ", "   1   ", "", "     ", "10 0 0 0", "1\t16 0 0 0 1 0 0 0 1 0 0 0 1 a.dat",
+      "\t1 16 0 0 0 1 0 0 0 1 0 0 0 1 a.dat", "0 FILE main.ldr", "2 24 0 0 0 1 1 1",
+      "3 16 0 0 0 1 1 1 2 2 2", "1x a.dat", "11 a.dat",
+  };
+  for (const auto& line : lines) {
+    EXPECT_FALSE(Is_Subfile_Command(line)) << '"' << line << '"';
+    std::string name = "previous";
+    EXPECT_THROW(Extract_Subfile_Name(line, name), Bad_LDraw_Command) << '"' << line << '"';
+    EXPECT_EQ(name, "previous");
+  }
+}
+
+TEST(Subfile_References, TheFailureCarriesItsFullName) {
+  std::string name;
+  try {
+    Extract_Subfile_Name("0 STEP", name);
+    FAIL() << "no failure";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.Full_Name(), "TESSARO.BAD_LDRAW_COMMAND");
+    EXPECT_EQ(failure.Message(), "");
+  }
+}
+
+}  // namespace
+}  // namespace Tessaro

@@ -1,0 +1,258 @@
+#include "support/text_files.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/failures.hpp"
+#include "support/ustrings.hpp"
+#include "test_files.hpp"
+
+namespace Tessaro {
+namespace {
+
+using Testing::Read_File;
+using Testing::Temporary_Directory;
+using Testing::Write_File;
+
+// The reader's internal block; lines around it cross a refill.
+constexpr std::size_t Block = 256 * 1024;
+
+std::vector<std::string> Read_Lines(const std::string& path) {
+  Text_Files::Input_File file;
+  file.Open(path);
+  std::vector<std::string> lines;
+  std::string line;
+  while (!file.End_Of_File()) {
+    UStrings::Get_Line(file, line);
+    lines.push_back(line);
+  }
+  file.Close();
+  return lines;
+}
+
+struct Input_Case {
+  const char* Name;
+  std::string Bytes;
+  std::vector<std::string> Lines;
+};
+
+class Input_Conventions : public ::testing::TestWithParam<Input_Case> {};
+
+TEST_P(Input_Conventions, YieldTheLinesTheConventionsPrescribe) {
+  Temporary_Directory directory;
+  Write_File(directory / "in.dat", GetParam().Bytes);
+  EXPECT_EQ(Read_Lines(directory / "in.dat"), GetParam().Lines);
+}
+
+const std::string X_1023(1023, 'x');
+const std::string X_1024(1024, 'x');
+const std::string X_2048(2048, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Text, Input_Conventions,
+    ::testing::Values(
+        Input_Case{"empty_file", "", {}},
+        Input_Case{"single_line_feed", "\n", {}},
+        Input_Case{"empty_last_line_dropped", "a\n\n", {"a"}},
+        Input_Case{"three_line_feeds", "a\n\n\n", {"a", ""}},
+        Input_Case{"no_final_line_feed", "a\nb", {"a", "b"}},
+        Input_Case{"empty_line_inside", "a\n\nb\n", {"a", "", "b"}},
+        Input_Case{"cr_lf", "a\r\nb\r\n", {"a", "b"}},
+        Input_Case{"cr_lf_empty_last_line", "a\r\n\r\n", {"a"}},
+        Input_Case{"lone_cr_kept", "a\rb\n", {"a\rb"}},
+        Input_Case{"cr_before_cr_lf", "a\r\r\n", {"a\r"}},
+        Input_Case{"final_cr_kept", "a\r", {"a\r"}},
+        Input_Case{"eof_mark_dropped", "x\x1a", {"x"}},
+        Input_Case{"eof_mark_after_line_feed", "x\n\x1a", {"x"}},
+        Input_Case{"eof_mark_alone", "\x1a", {}},
+        Input_Case{"eof_mark_inside_kept", "x\x1ay\n", {"x\x1ay"}},
+        Input_Case{"eof_mark_not_last_kept", "x\x1a\n", {"x\x1a"}},
+        Input_Case{"two_eof_marks_keep_one", "x\x1a\x1a", {"x\x1a"}},
+        Input_Case{"form_feed_after_line_feed", "a\n\fb\n", {"a", "b"}},
+        Input_Case{"form_feed_at_end", "a\n\f", {"a"}},
+        Input_Case{"line_feed_form_feed_at_end", "a\n\n\f", {"a"}},
+        Input_Case{"cr_lf_form_feed_at_end", "a\r\n\r\n\f", {"a"}},
+        Input_Case{"form_feed_first_is_text", "\fa\n", {"\fa"}},
+        Input_Case{"second_form_feed_is_text", "a\n\f\fb", {"a", "\fb"}},
+        Input_Case{"tab_and_nul_are_text", std::string("\ta\0b\n", 5), {std::string("\ta\0b", 4)}},
+        Input_Case{"line_1023", X_1023 + "\nz\n", {X_1023, "z"}},
+        Input_Case{"line_1024", X_1024 + "\nz\n", {X_1024, "z"}},
+        Input_Case{"line_1025", X_1024 + "y\nz\n", {X_1024 + "y", "z"}},
+        Input_Case{"line_2048_no_line_feed", X_2048, {X_2048}},
+        Input_Case{"line_1024_no_line_feed", X_1024, {X_1024}},
+        Input_Case{"line_5000_cr_lf", std::string(5000, 'q') + "\r\nz", {std::string(5000, 'q'), "z"}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// Lines whose ends fall on, before and after the reader's block boundary,
+// where the CR of a CR LF, a page end or the end mark may be split off.
+TEST(Input_Block_Boundaries, LinesComeBackWholeAroundEveryRefill) {
+  Temporary_Directory directory;
+  for (const std::size_t length : {Block - 2, Block - 1, Block, Block + 1, 2 * Block + 3}) {
+    const std::string line(length, 'x');
+    const struct {
+      std::string Bytes;
+      std::vector<std::string> Lines;
+    } cases[] = {
+        {line + "\nz\n", {line, "z"}},
+        {line + "\r\nz\r\n", {line, "z"}},
+        {line, {line}},
+        {line + "\r", {line + "\r"}},
+        {line + "\x1a", {line}},
+        {line + "\n\fz", {line, "z"}},
+        {line + "\n\n", {line}},
+        {"a\n" + line + "\r\n", {"a", line}},
+    };
+    for (const auto& c : cases) {
+      Write_File(directory / "in.dat", c.Bytes);
+      const std::vector<std::string> lines = Read_Lines(directory / "in.dat");
+      ASSERT_EQ(lines.size(), c.Lines.size()) << "length " << length;
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_TRUE(lines[i] == c.Lines[i]) << "length " << length << " line " << i;
+      }
+    }
+  }
+}
+
+TEST(Input_Line_Numbers, CountLinesAndRestartAfterAPageEnd) {
+  Temporary_Directory directory;
+  Write_File(directory / "in.dat", "a\nb\n\fc\nd\n");
+  Text_Files::Input_File file;
+  file.Open(directory / "in.dat");
+  EXPECT_EQ(file.Line(), 1);
+  file.Read_Line();
+  EXPECT_EQ(file.Line(), 2);
+  file.Read_Line();  // "b", then the page end
+  EXPECT_EQ(file.Line(), 1);
+  file.Read_Line();
+  EXPECT_EQ(file.Line(), 2);
+}
+
+TEST(Input_Failures, ReadingAtTheEndRaisesAndKeepsTheItem) {
+  Temporary_Directory directory;
+  Write_File(directory / "in.dat", "only\n");
+  Text_Files::Input_File file;
+  file.Open(directory / "in.dat");
+  std::string item;
+  UStrings::Get_Line(file, item);
+  EXPECT_EQ(item, "only");
+  EXPECT_TRUE(file.End_Of_File());
+  EXPECT_THROW(UStrings::Get_Line(file, item), End_Error);
+  EXPECT_EQ(item, "only");
+}
+
+TEST(Input_Failures, OpeningAMissingFileNamesTheFileAndTheReason) {
+  Temporary_Directory directory;
+  Text_Files::Input_File file;
+  try {
+    file.Open(directory / "missing.dat");
+    FAIL() << "no failure";
+  } catch (const Name_Error& error) {
+    EXPECT_EQ(error.Full_Name(), "TESSARO.IO.NAME_ERROR");
+    EXPECT_EQ(error.Message(), (directory / "missing.dat") + ": No such file or directory");
+  }
+  EXPECT_FALSE(file.Is_Open());
+}
+
+TEST(Input_Names, BackslashesAreTriedAsDirectorySeparators) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "backslashes are native separators here";
+#else
+  Temporary_Directory directory;
+  std::filesystem::create_directory(directory.Path() / "models");
+  Write_File(directory / "models/car.dat", "car\n");
+  Testing::Current_Directory here(directory.Path());
+  EXPECT_EQ(Read_Lines("models\\car.dat"), std::vector<std::string>{"car"});
+  // A file whose name holds the backslash itself wins over the translation.
+  Write_File(directory / "models\\car.dat", "literal\n");
+  EXPECT_EQ(Read_Lines("models\\car.dat"), std::vector<std::string>{"literal"});
+#endif
+}
+
+std::string Written(const std::function<void(Text_Files::Output_File&)>& write) {
+  Temporary_Directory directory;
+  Text_Files::Output_File file;
+  file.Create(directory / "out.txt");
+  write(file);
+  file.Close();
+  return Read_File(directory / "out.txt");
+}
+
+TEST(Output_Conventions, EveryTerminatorGoesOutAsCrLf) {
+  EXPECT_EQ(Written([](auto& f) { f.Put_Line("a"); f.Put("b\nc"); f.New_Line(); }), "a\r\nb\r\nc\r\n");
+  EXPECT_EQ(Written([](auto& f) { UStrings::Put_Line(f, ""); }), "\r\n");
+  EXPECT_EQ(Written([](auto& f) { f.Put("a\rb"); f.New_Line(); }), "a\rb\r\n");
+}
+
+TEST(Output_Conventions, ClosingEndsTheLastLineAndAnEmptyFileGetsOneTerminator) {
+  EXPECT_EQ(Written([](auto& f) { f.Put("no end"); }), "no end\r\n");
+  EXPECT_EQ(Written([](auto&) {}), "\r\n");
+  EXPECT_EQ(Written([](auto& f) { f.Put(""); }), "\r\n");
+}
+
+TEST(Output_Conventions, LargeTextsPassTheBufferUnchanged) {
+  std::string text;
+  std::string expected;
+  for (int i = 0; i < 100000; ++i) {
+    const std::string line = "1 16 0 0 0 1 0 0 0 1 0 0 0 1 part" + std::to_string(i) + ".dat";
+    text += line + "\n";
+    expected += line + "\r\n";
+  }
+  const std::string huge(3 * Block + 7, 'h');
+  EXPECT_EQ(Written([&](auto& f) { f.Put(text); f.Put_Line(huge); }), expected + huge + "\r\n");
+}
+
+TEST(Output_Failures, AFailedWriteIsReportedNeverSilent) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
+  Text_Files::Output_File file;
+  file.Create("/dev/full");
+  bool raised = false;
+  try {
+    file.Put_Line("data");
+    file.Close();
+  } catch (const Device_Error& error) {
+    raised = true;
+    EXPECT_EQ(error.Full_Name(), "TESSARO.IO.DEVICE_ERROR");
+    EXPECT_EQ(error.Message(), "/dev/full: No space left on device");
+  }
+  EXPECT_TRUE(raised);
+  EXPECT_FALSE(file.Is_Open());
+}
+
+TEST(Output_Failures, ACreateThatFailsNamesTheFile) {
+  Temporary_Directory directory;
+  Text_Files::Output_File file;
+  try {
+    file.Create(directory / "no/such/dir.mpd");
+    FAIL() << "no failure";
+  } catch (const Name_Error& error) {
+    EXPECT_EQ(error.Message(), (directory / "no/such/dir.mpd") + ": No such file or directory");
+  }
+}
+
+TEST(Output_Identity, TellsTheFileItWritesFromOthers) {
+  Temporary_Directory directory;
+  Write_File(directory / "other.dat", "x\n");
+  Text_Files::Output_File file;
+  file.Create(directory / "out.mpd");
+  EXPECT_TRUE(file.Is_Same_File(directory / "out.mpd"));
+  EXPECT_TRUE(file.Is_Same_File(directory.Path().string() + "/./out.mpd"));
+  EXPECT_FALSE(file.Is_Same_File(directory / "other.dat"));
+  EXPECT_FALSE(file.Is_Same_File(directory / "missing.dat"));
+  file.Close();
+}
+
+TEST(UStrings_Helpers, SwapAndEmpty) {
+  std::string a = "first";
+  std::string b = "second one";
+  UStrings::Swap(a, b);
+  EXPECT_EQ(a, "second one");
+  EXPECT_EQ(b, "first");
+  EXPECT_TRUE(UStrings::Empty(""));
+  EXPECT_FALSE(UStrings::Empty(" "));
+}
+
+}  // namespace
+}  // namespace Tessaro

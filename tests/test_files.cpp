@@ -1,0 +1,58 @@
+#include "test_files.hpp"
+
+#include <atomic>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+namespace Tessaro::Testing {
+
+namespace fs = std::filesystem;
+
+Temporary_Directory::Temporary_Directory() {
+  static std::atomic<unsigned> counter{0};
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path candidate = fs::temp_directory_path() /
+                               ("tessaro-test-" + std::to_string(random()) + "-" +
+                                std::to_string(counter++));
+    if (fs::create_directory(candidate)) {
+      Path_ = candidate;
+      return;
+    }
+  }
+  throw std::runtime_error("cannot make a temporary directory");
+}
+
+Temporary_Directory::~Temporary_Directory() {
+  std::error_code error;
+  // Tests may leave unreadable or unwritable entries behind.
+  fs::permissions(Path_, fs::perms::owner_all, fs::perm_options::add, error);
+  fs::remove_all(Path_, error);
+}
+
+void Write_File(const std::string& path, const std::string& bytes) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!file) throw std::runtime_error("cannot write " + path);
+}
+
+std::string Read_File(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw std::runtime_error("cannot read " + path);
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
+Current_Directory::Current_Directory(const fs::path& path) : Previous_(fs::current_path()) {
+  fs::current_path(path);
+}
+
+Current_Directory::~Current_Directory() {
+  std::error_code error;
+  fs::current_path(Previous_, error);
+}
+
+}  // namespace Tessaro::Testing

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace Tessaro::Testing {
+
+// A fresh directory under the system's temporary directory, removed again
+// with everything in it when the object goes.
+class Temporary_Directory {
+public:
+  Temporary_Directory();
+  ~Temporary_Directory();
+  Temporary_Directory(const Temporary_Directory&) = delete;
+  Temporary_Directory& operator=(const Temporary_Directory&) = delete;
+
+  const std::filesystem::path& Path() const { return Path_; }
+  // The path of Name inside the directory, as a string.
+  std::string operator/(const std::string& name) const { return (Path_ / name).string(); }
+
+private:
+  std::filesystem::path Path_;
+};
+
+void Write_File(const std::string& path, const std::string& bytes);
+std::string Read_File(const std::string& path);
+
+// Makes the directory the current one for the object's lifetime.
+class Current_Directory {
+public:
+  explicit Current_Directory(const std::filesystem::path& path);
+  ~Current_Directory();
+
+private:
+  std::filesystem::path Previous_;
+};
+
+}  // namespace Tessaro::Testing
