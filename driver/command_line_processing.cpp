@@ -4,7 +4,7 @@ namespace Tessaro {
 
 template class Generic_Command_Line_Processing<Argument_Traits>;
 
-const Command_Line_Processing::Argument_Table& Argument_Table() {
+const Command_Line_Processing::Argument_Table& Program_Argument_Table() {
   // Each description starts with its own blank, after the one the help
   // line puts behind the flag.
   static const Command_Line_Processing::Argument_Table table = {{

@@ -27,6 +27,6 @@ extern template class Generic_Command_Line_Processing<Argument_Traits>;
 
 // The program's table: -help and -overwrite are plain flags, -model takes
 // exactly one field, none is obligatory.
-const Command_Line_Processing::Argument_Table& Argument_Table();
+const Command_Line_Processing::Argument_Table& Program_Argument_Table();
 
 }  // namespace Tessaro

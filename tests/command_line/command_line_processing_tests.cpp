@@ -89,12 +89,12 @@ TEST(Command_Line_Processing, Reads_Or_Refuses_Each_Command_Line) {
     SCOPED_TRACE(Describe(c.Words));
     Error_Capture capture;
     if (c.Report != nullptr) {
-      EXPECT_THROW(Command_Line_Processing(Argument_Table(), Command_Line(c.Words)),
+      EXPECT_THROW(Command_Line_Processing(Program_Argument_Table(), Command_Line(c.Words)),
                    Command_Line_Processing::Argument_Error);
       EXPECT_EQ(capture.Bytes(), std::string(c.Report) + "\r\n\r\n" + Help_Text);
       continue;
     }
-    const Command_Line_Processing reader(Argument_Table(), Command_Line(c.Words));
+    const Command_Line_Processing reader(Program_Argument_Table(), Command_Line(c.Words));
     EXPECT_EQ(reader.Set(Argument_Type::HELP), c.Help);
     EXPECT_EQ(reader.Set(Argument_Type::MODEL), c.Model);
     EXPECT_EQ(reader.Set(Argument_Type::OVERWRITE), c.Overwrite);
@@ -110,7 +110,7 @@ TEST(Command_Line_Processing, Reads_Or_Refuses_Each_Command_Line) {
 }
 
 TEST(Command_Line_Processing, Help_Text) {
-  const Command_Line_Processing reader(Argument_Table(), Command_Line({"-help"}));
+  const Command_Line_Processing reader(Program_Argument_Table(), Command_Line({"-help"}));
   Error_Capture capture;
   reader.Put_Help(Text_Files::Current_Error());
   EXPECT_EQ(capture.Bytes(), Help_Text);
@@ -124,7 +124,7 @@ TEST(Command_Line_Processing, Argument_Error_Is_A_Failure_Without_Message) {
 }
 
 TEST(Command_Line_Processing, Validity_Of_Each_Argument) {
-  const Command_Line_Processing reader(Argument_Table(), Command_Line({"-overwrite"}));
+  const Command_Line_Processing reader(Program_Argument_Table(), Command_Line({"-overwrite"}));
   EXPECT_TRUE(reader.Valid(Argument_Type::HELP));
   EXPECT_TRUE(reader.Valid(Argument_Type::MODEL));
   EXPECT_TRUE(reader.Valid(Argument_Type::OVERWRITE));
@@ -159,7 +159,7 @@ const Missing_Field_Case Missing_Field_Cases[] = {
 TEST(Command_Line_Processing, Missing_Field_Without_Default) {
   for (const Missing_Field_Case& c : Missing_Field_Cases) {
     SCOPED_TRACE(c.Line);
-    const Command_Line_Processing reader(Argument_Table(), Command_Line(c.Words));
+    const Command_Line_Processing reader(Program_Argument_Table(), Command_Line(c.Words));
     Error_Capture capture;
     EXPECT_THROW(reader.Value(c.Argument, c.Field), Command_Line_Processing::Argument_Error);
     EXPECT_EQ(capture.Bytes(), std::string(c.Line) + "\r\n\r\n" + Help_Text);
@@ -169,7 +169,7 @@ TEST(Command_Line_Processing, Missing_Field_Without_Default) {
 TEST(Command_Line_Processing, Missing_Field_With_Default) {
   for (const Missing_Field_Case& c : Missing_Field_Cases) {
     SCOPED_TRACE(c.Line);
-    const Command_Line_Processing reader(Argument_Table(), Command_Line(c.Words));
+    const Command_Line_Processing reader(Program_Argument_Table(), Command_Line(c.Words));
     Error_Capture capture;
     EXPECT_EQ(reader.Value(c.Argument, std::string("default.ldr"), c.Field), "default.ldr");
     EXPECT_EQ(reader.Value(c.Argument, std::int32_t{-7}, c.Field), -7);
@@ -179,7 +179,7 @@ TEST(Command_Line_Processing, Missing_Field_With_Default) {
 }
 
 TEST(Command_Line_Processing, Given_Field_Wins_Over_Default) {
-  const Command_Line_Processing reader(Argument_Table(), Command_Line({"-model", "car"}));
+  const Command_Line_Processing reader(Program_Argument_Table(), Command_Line({"-model", "car"}));
   EXPECT_EQ(reader.Value(Argument_Type::MODEL, std::string("other"), 1), "car");
 }
 
@@ -223,7 +223,7 @@ const std::string Not_A_Real =
 TEST(Command_Line_Processing, Typed_Reads_Of_A_Field) {
   for (const Typed_Case& c : Typed_Cases) {
     SCOPED_TRACE(std::string("field \"") + c.Field + "\"");
-    const Command_Line_Processing reader(Argument_Table(), Command_Line({"-model", c.Field}));
+    const Command_Line_Processing reader(Program_Argument_Table(), Command_Line({"-model", c.Field}));
     {
       Error_Capture capture;
       if (c.Integer) {
@@ -252,7 +252,7 @@ TEST(Command_Line_Processing, Typed_Reads_Of_A_Field) {
 }
 
 TEST(Command_Line_Processing, Malformed_Field_With_Default_Is_Reported) {
-  const Command_Line_Processing reader(Argument_Table(), Command_Line({"-model", "car"}));
+  const Command_Line_Processing reader(Program_Argument_Table(), Command_Line({"-model", "car"}));
   {
     Error_Capture capture;
     EXPECT_THROW(reader.Value(Argument_Type::MODEL, std::int32_t{5}, 1),
@@ -268,7 +268,7 @@ TEST(Command_Line_Processing, Malformed_Field_With_Default_Is_Reported) {
 }
 
 TEST(Command_Line_Processing, Missing_Typed_Field_Is_Reported_Once) {
-  const Command_Line_Processing reader(Argument_Table(), Command_Line({"-model", "7"}));
+  const Command_Line_Processing reader(Program_Argument_Table(), Command_Line({"-model", "7"}));
   const std::string expected =
       "Error: Asked for field number  2 for the argument '-model'. Only  1 were passed to the "
       "program.\r\n\r\n" +
@@ -288,7 +288,7 @@ TEST(Command_Line_Processing, Missing_Typed_Field_Is_Reported_Once) {
 }
 
 TEST(Command_Line_Processing, Numeric_Defaults_Pass_Through_Their_Text) {
-  const Command_Line_Processing reader(Argument_Table(), Command_Line({}));
+  const Command_Line_Processing reader(Program_Argument_Table(), Command_Line({}));
   Error_Capture capture;
   EXPECT_EQ(reader.Value(Argument_Type::MODEL, std::int32_t{42}, 1), 42);
   EXPECT_EQ(reader.Value(Argument_Type::MODEL, std::int32_t{-2147483647 - 1}, 1), -2147483647 - 1);
