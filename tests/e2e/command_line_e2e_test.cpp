@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,9 @@ struct Help_Case {
   std::vector<std::string> Words;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const Help_Case& c, std::ostream* out) { *out << c.Name; }
+
 class Help_Shown : public ::testing::TestWithParam<Help_Case> {};
 
 TEST_P(Help_Shown, OnStandardOutputAloneAndNothingElseHappens) {
@@ -65,6 +69,9 @@ struct Invalid_Case {
   std::vector<std::string> Words;
   std::string Report;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const Invalid_Case& c, std::ostream* out) { *out << c.Name; }
 
 class Invalid_Command_Line : public ::testing::TestWithParam<Invalid_Case> {};
 
@@ -99,6 +106,9 @@ struct Spelling_Case {
   std::vector<std::string> Words;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const Spelling_Case& c, std::ostream* out) { *out << c.Name; }
+
 class Flag_Spellings : public ::testing::TestWithParam<Spelling_Case> {};
 
 TEST_P(Flag_Spellings, ReadAsTheModelFlag) {
@@ -126,6 +136,9 @@ struct Name_Case {
   std::string Model_File;
   std::string MPD_File;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const Name_Case& c, std::ostream* out) { *out << c.Name; }
 
 class Name_Derivation : public ::testing::TestWithParam<Name_Case> {};
 

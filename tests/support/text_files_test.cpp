@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ struct Input_Case {
   std::string Bytes;
   std::vector<std::string> Lines;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const Input_Case& c, std::ostream* out) { *out << c.Name; }
 
 class Input_Conventions : public ::testing::TestWithParam<Input_Case> {};
 
