@@ -38,7 +38,7 @@ void Collect_Files(String_Lists::List& scanned_files, Text_Files::Output_File& o
     while (!file.End_Of_File()) {
       const std::string_view line = file.Read_Line();
       if (Is_Meta_Command(line, "File")) output.Put("0 Was: ");
-      output.Put_Line(line);
+      output.Put_Whole_Line(line);
     }
     file.Close();
   }

@@ -39,8 +39,7 @@ bool Is_Capital(unsigned code) { return code >= 0xC0 && code <= 0xDE && code != 
 bool Is_Small(unsigned code) { return code >= 0xE0 && code <= 0xFE && code != 0xF7; }
 
 template <bool Lower>
-std::string Map_Case(std::string_view text) {
-  std::string result(text);
+void Map_Case(std::string& result) {
   for (std::size_t i = 0; i < result.size();) {
     const auto byte = static_cast<unsigned char>(result[i]);
     if (byte < 0x80) {
@@ -64,13 +63,25 @@ std::string Map_Case(std::string_view text) {
     }
     i += length;
   }
-  return result;
 }
 
 }  // namespace
 
-std::string To_Lower(std::string_view text) { return Map_Case<true>(text); }
+std::string To_Lower(std::string_view text) {
+  std::string result(text);
+  Map_Case<true>(result);
+  return result;
+}
 
-std::string To_Upper(std::string_view text) { return Map_Case<false>(text); }
+void To_Lower(std::string_view text, std::string& result) {
+  result.assign(text);
+  Map_Case<true>(result);
+}
+
+std::string To_Upper(std::string_view text) {
+  std::string result(text);
+  Map_Case<false>(result);
+  return result;
+}
 
 }  // namespace Tessaro

@@ -14,6 +14,8 @@ namespace Tessaro {
 // codes higher. To_Upper: a-z, and the small letters 224-254 except 247,
 // become the letter 32 codes lower. Every other character stays.
 std::string To_Lower(std::string_view text);
+// The same into Result, whose storage is reused: no allocation per call.
+void To_Lower(std::string_view text, std::string& result);
 std::string To_Upper(std::string_view text);
 
 }  // namespace Tessaro

@@ -31,7 +31,7 @@ void Extract_Subfile_Name(std::string_view line, std::string& name) {
     // The second character is a space and the last is not, so the name
     // after the last space is never empty.
     const std::size_t last_space = trimmed.rfind(' ');
-    name = To_Lower(trimmed.substr(last_space + 1));
+    To_Lower(trimmed.substr(last_space + 1), name);
   } catch (...) {
     Text_Files::Current_Error().Put_Line(
         "Tessaro.Extract_Subfile_Name: An unexpected exception occured. Aborting...");

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 #include "support/failures.hpp"
@@ -100,8 +101,12 @@ void Input_File::Open(const std::string& name) {
   std::setvbuf(stream, nullptr, _IONBF, 0);
   Stream_ = stream;
   Owns_Stream_ = true;
+  // The size is known for regular files only; one query tells both.
   std::error_code error;
-  Regular_ = fs::is_regular_file(fs::status(native, error)) && !error;
+  Size_ = fs::file_size(native, error);
+  Regular_ = !error;
+  if (!Regular_) Size_ = 0;
+  Taken_ = 0;
   At_Stream_End_ = false;
   Name_ = name;
   if (Buffer_.size() != Block_Size) Buffer_.assign(Block_Size, '\0');
@@ -149,6 +154,7 @@ bool Input_File::Fill(std::size_t keep_from) {
     return false;
   }
   Limit_ += got;
+  Taken_ += got;
   return true;
 }
 
@@ -167,7 +173,7 @@ bool Input_File::Ensure(std::size_t count) {
   return Limit_ - Start_ >= count;
 }
 
-bool Input_File::End_Of_File() {
+bool Input_File::Is_At_End() {
   // Four bytes decide it: only a lone line end, possibly as CR LF and with a
   // page end after it, may stand before the end of input.
   Ensure(4);
@@ -189,6 +195,33 @@ bool Input_File::End_Of_File() {
 }
 
 std::string_view Input_File::Read_Line() {
+  // Most lines lie whole in the buffer with the byte after them read too,
+  // which settles the look for a page end without a refill.
+  if (Limit_ > Start_) {
+    const char* const begin = Buffer_.data() + Start_;
+    const void* found = std::memchr(begin, Line_Feed, Limit_ - Start_);
+    if (found != nullptr) {
+      const char* const end = static_cast<const char*>(found);
+      const std::size_t next = static_cast<std::size_t>(end - Buffer_.data()) + 1;
+      if (next < Limit_) {
+        std::size_t length = static_cast<std::size_t>(end - begin);
+        if (length > 0 && end[-1] == Carriage_Return) --length;
+        Start_ = next;
+        if (Regular_ && Buffer_[Start_] == Form_Feed) {
+          ++Start_;
+          Line_ = 1;
+        } else {
+          ++Line_;
+        }
+        return std::string_view(begin, length);
+      }
+    }
+  }
+  return Read_Line_Across_Blocks();
+}
+
+// A line that ends at or beyond the end of the bytes read so far.
+std::string_view Input_File::Read_Line_Across_Blocks() {
   if (!Ensure(1)) throw End_Error(File_Message(Name_, "End of file"));
   Long_Line_.clear();
   bool long_line = false;
@@ -227,6 +260,7 @@ std::string_view Input_File::Read_Line() {
     if (Start_ == 0 && Limit_ == Buffer_.size()) {
       // No line end in a full buffer: keep the line aside, all but its last
       // byte, which may be a CR before the LF or the file's end mark.
+      if (!long_line) Reserve_Long_Line();
       Long_Line_.append(Buffer_.data(), Limit_ - 1);
       long_line = true;
       Start_ = Limit_ - 1;
@@ -246,6 +280,19 @@ std::string_view Input_File::Read_Line() {
   Start_ = Limit_;
   ++Line_;
   return line;
+}
+
+// A line longer than the buffer is no longer than what is left of its file.
+// Reserving that once spares the copies of repeated growth and their peak of
+// twice the line; where the reservation fails, growing may still succeed.
+void Input_File::Reserve_Long_Line() {
+  if (!Regular_ || Size_ < Taken_) return;
+  const std::uintmax_t rest = Size_ - Taken_ + (Limit_ - Start_);
+  if (rest > Long_Line_.max_size()) return;
+  try {
+    Long_Line_.reserve(static_cast<std::size_t>(rest));
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -350,7 +397,7 @@ void Output_File::Put(std::string_view text) {
   if (Kind_ == Kind::Closed) throw Device_Error(File_Message(Name_, "File not open"));
   if (text.empty()) return;
   Wrote_Anything_ = true;
-  Line_Open_ = text.back() != Line_Feed;
+  const bool ends_open = text.back() != Line_Feed;
   while (!text.empty()) {
     const void* found = std::memchr(text.data(), Line_Feed, text.size());
     const std::size_t length =
@@ -369,20 +416,43 @@ void Output_File::Put(std::string_view text) {
     }
     if (found == nullptr) break;
     text.remove_prefix(length + 1);
-    if (Buffer_.size() - Used_ < 2) Drain();
-    Buffer_[Used_++] = Carriage_Return;
-    Buffer_[Used_++] = Line_Feed;
-    if (Kind_ == Kind::Standard_Error) Flush();
+    End_Line();
   }
+  Line_Open_ = ends_open;
+}
+
+// Writes one terminator as CR LF. Standard error gets each line at once.
+void Output_File::End_Line() {
+  if (Buffer_.size() - Used_ < 2) Drain();
+  Buffer_[Used_++] = Carriage_Return;
+  Buffer_[Used_++] = Line_Feed;
+  Wrote_Anything_ = true;
+  Line_Open_ = false;
+  if (Kind_ == Kind::Standard_Error) Flush();
 }
 
 void Output_File::New_Line() {
-  Put(std::string_view("\n", 1));
+  if (Kind_ == Kind::Closed) throw Device_Error(File_Message(Name_, "File not open"));
+  End_Line();
 }
 
 void Output_File::Put_Line(std::string_view text) {
   Put(text);
-  New_Line();
+  End_Line();
+}
+
+void Output_File::Put_Whole_Line(std::string_view line) {
+  if (Kind_ == Kind::Closed) throw Device_Error(File_Message(Name_, "File not open"));
+  if (line.size() > Buffer_.size() - Used_) {
+    Drain();
+    if (line.size() >= Buffer_.size()) {
+      Write_Raw(line.data(), line.size());
+      line = {};
+    }
+  }
+  if (!line.empty()) std::memcpy(Buffer_.data() + Used_, line.data(), line.size());
+  Used_ += line.size();
+  End_Line();
 }
 
 void Output_File::Flush() {

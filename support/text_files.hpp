@@ -41,7 +41,10 @@ public:
   const std::string& Name() const { return Name_; }
 
   // The end-of-input rule. Raises Device_Error when reading fails.
-  bool End_Of_File();
+  bool End_Of_File() {
+    // Four unread bytes are more than a lone line end with its page end.
+    return Limit_ - Start_ < 4 && Is_At_End();
+  }
   // The next line without its terminator; valid until the next call on this
   // file. Raises End_Error at the end of input, Device_Error when reading fails.
   std::string_view Read_Line();
@@ -52,9 +55,12 @@ public:
   static Input_File& Standard_Input();
 
 private:
+  bool Is_At_End();
+  std::string_view Read_Line_Across_Blocks();
   bool Fill(std::size_t keep_from);
   bool Ensure(std::size_t count);
   void Drop_Final_Eof_Mark();
+  void Reserve_Long_Line();
 
   std::FILE* Stream_ = nullptr;
   bool Owns_Stream_ = false;
@@ -65,6 +71,8 @@ private:
   std::size_t Start_ = 0;  // first unread byte in Buffer_
   std::size_t Limit_ = 0;  // end of the valid bytes in Buffer_
   std::string Long_Line_;  // a line that does not fit in Buffer_
+  std::uintmax_t Size_ = 0;  // of a regular file, when opened
+  std::uintmax_t Taken_ = 0;  // bytes read from the stream so far
   std::int64_t Line_ = 1;
 };
 
@@ -90,6 +98,9 @@ public:
   void Put(std::string_view text);
   void New_Line();
   void Put_Line(std::string_view text);
+  // Put_Line of a text that holds no line feed, such as a line that
+  // Input_File::Read_Line gave: nothing in it needs translating.
+  void Put_Whole_Line(std::string_view line);
   void Flush();
 
   // True when the named file is the very file this stream writes into, so a
@@ -105,6 +116,7 @@ private:
   Output_File(Kind kind, std::FILE* stream, std::string name);
   void Write_Raw(const char* data, std::size_t size);
   void Drain();
+  void End_Line();
 
   Kind Kind_ = Kind::Closed;
   std::FILE* Stream_ = nullptr;
