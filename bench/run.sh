@@ -45,6 +45,12 @@ if [ "$build" = 1 ]; then
 fi
 generator="$root/build/bench/bench/tessaro_corpus"
 [ ${#binaries[@]} -gt 0 ] || binaries=("tessaro=$root/build/bench/driver/tessaro")
+# The runs happen inside the corpus directories: make every path absolute.
+for i in "${!binaries[@]}"; do
+  entry=${binaries[$i]}
+  if [ "${entry#*=}" = "$entry" ]; then entry="tessaro=$entry"; fi
+  binaries[$i]="${entry%%=*}=$(realpath "${entry#*=}")"
+done
 
 # name kind arguments... ; the sizes are what a reviewer waits for.
 if [ "$quick" = 1 ]; then
@@ -140,7 +146,6 @@ for spec in "${corpora[@]}"; do
   floor=$(echo $floors | median)
   for entry in "${binaries[@]}"; do
     label=${entry%%=*}
-    [ "$label" != "$entry" ] || label=tessaro
     time=$(echo ${times[$entry]} | median)
     peak_kib=$(echo ${rss[$entry]} | max_of)
     median_of["$name/$label"]=$time
@@ -155,7 +160,6 @@ done
 # How the time grows with the number of files (linear: 10x).
 for entry in "${binaries[@]}"; do
   label=${entry%%=*}
-  [ "$label" != "$entry" ] || label=tessaro
   for pair in "wide-10k wide-100k" "wide-1k wide-10k"; do
     read -r small large <<<"$pair"
     if [ -n "${median_of[$small/$label]:-}" ] && [ -n "${median_of[$large/$label]:-}" ]; then
