@@ -54,6 +54,14 @@ std::vector<Output_File*>& Open_Files() {
 
 Output_File* Error_Channel = nullptr;
 
+// The storage of the longest line read so far, handed from file to file: the
+// writing phase reads every file again, and a long line read a second time
+// then finds its memory in place instead of faulting in fresh pages.
+std::string& Spare_Long_Line() {
+  static std::string* spare = new std::string();  // lives for the whole run
+  return *spare;
+}
+
 }  // namespace
 
 std::string Name_For_Reading(const std::string& name) {
@@ -120,6 +128,7 @@ void Input_File::Close() {
   Stream_ = nullptr;
   Owns_Stream_ = false;
   Start_ = Limit_ = 0;
+  if (Long_Line_.capacity() > Spare_Long_Line().capacity()) Long_Line_.swap(Spare_Long_Line());
   Long_Line_ = std::string();
 }
 
@@ -286,6 +295,10 @@ std::string_view Input_File::Read_Line_Across_Blocks() {
 // Reserving that once spares the copies of repeated growth and their peak of
 // twice the line; where the reservation fails, growing may still succeed.
 void Input_File::Reserve_Long_Line() {
+  if (Spare_Long_Line().capacity() > Long_Line_.capacity()) {
+    Long_Line_.swap(Spare_Long_Line());
+    Long_Line_.clear();
+  }
   if (!Regular_ || Size_ < Taken_) return;
   const std::uintmax_t rest = Size_ - Taken_ + (Limit_ - Start_);
   if (rest > Long_Line_.max_size()) return;

@@ -25,6 +25,12 @@ TEST(Letter_Case, LowerCaseByLatin1AndUtf8Characters) {
       {"tab\tCR\r", "tab\tcr\r"},
   };
   for (const auto& c : cases) EXPECT_EQ(To_Lower(c.Text), c.Lower) << c.Text;
+  // Into a string that held a longer text before: nothing of it remains.
+  std::string reused = "A previous text, longer than any of the cases above";
+  for (const auto& c : cases) {
+    To_Lower(c.Text, reused);
+    EXPECT_EQ(reused, c.Lower) << c.Text;
+  }
 }
 
 TEST(Letter_Case, UpperCaseMirrorsLowerCase) {

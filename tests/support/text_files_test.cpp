@@ -120,6 +120,33 @@ TEST(Input_Block_Boundaries, LinesComeBackWholeAroundEveryRefill) {
   }
 }
 
+// Long lines are kept in storage handed on from file to file; a shorter long
+// line after a longer one, and two files open at once, must not see each
+// other's bytes.
+TEST(Input_Long_Lines, ComeBackWholeFromFileToFile) {
+  Temporary_Directory directory;
+  const std::string longer = std::string(2 * Block + 3, 'a') + "end";
+  const std::string shorter = std::string(Block + 5, 'b');
+  Write_File(directory / "longer.dat", longer + "\r\nnext\n");
+  Write_File(directory / "shorter.dat", shorter + "\n" + shorter + "c");
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_TRUE(Read_Lines(directory / "longer.dat") == (std::vector<std::string>{longer, "next"}));
+    EXPECT_TRUE(Read_Lines(directory / "shorter.dat") == (std::vector<std::string>{shorter, shorter + "c"}));
+  }
+  Text_Files::Input_File first;
+  Text_Files::Input_File second;
+  first.Open(directory / "longer.dat");
+  second.Open(directory / "shorter.dat");
+  const std::string from_first(first.Read_Line());
+  const std::string from_second(second.Read_Line());
+  EXPECT_TRUE(from_first == longer);
+  EXPECT_TRUE(from_second == shorter);
+  EXPECT_EQ(first.Read_Line(), "next");
+  EXPECT_TRUE(second.Read_Line() == shorter + "c");
+  EXPECT_TRUE(first.End_Of_File());
+  EXPECT_TRUE(second.End_Of_File());
+}
+
 TEST(Input_Line_Numbers, CountLinesAndRestartAfterAPageEnd) {
   Temporary_Directory directory;
   Write_File(directory / "in.dat", "a\nb\n\fc\nd\n");
@@ -206,6 +233,31 @@ TEST(Output_Conventions, LargeTextsPassTheBufferUnchanged) {
   }
   const std::string huge(3 * Block + 7, 'h');
   EXPECT_EQ(Written([&](auto& f) { f.Put(text); f.Put_Line(huge); }), expected + huge + "\r\n");
+}
+
+// Writing a line read from a file skips the search for line feeds; the bytes
+// must be those Put_Line writes, around and beyond the output buffer's size.
+TEST(Output_Conventions, WholeLinesGoOutAsPutLineWritesThem) {
+  std::vector<std::string> lines = {"", "a", "a\rb", "0 FILE x\r", std::string(1, '\x1a')};
+  for (const std::size_t length : {Block - 3, Block - 2, Block - 1, Block, Block + 1, 3 * Block + 7}) {
+    lines.push_back(std::string(length, 'w'));
+  }
+  const auto write_all = [&](auto put) {
+    return Written([&](Text_Files::Output_File& f) {
+      for (const std::string& line : lines) {
+        f.Put("0 Was: ");
+        put(f, line);
+      }
+      put(f, "");
+    });
+  };
+  const std::string by_put_line = write_all([](Text_Files::Output_File& f, const std::string& line) { f.Put_Line(line); });
+  const std::string by_whole_line =
+      write_all([](Text_Files::Output_File& f, const std::string& line) { f.Put_Whole_Line(line); });
+  EXPECT_TRUE(by_whole_line == by_put_line);
+  // A whole line ends the line, so closing adds no second terminator.
+  EXPECT_EQ(Written([](auto& f) { f.Put_Whole_Line("last"); }), "last\r\n");
+  EXPECT_EQ(Written([](auto& f) { f.Put_Whole_Line(""); }), "\r\n");
 }
 
 TEST(Output_Failures, AFailedWriteIsReportedNeverSilent) {
