@@ -164,6 +164,12 @@ bool Input_File::Fill(std::size_t keep_from) {
   }
   Limit_ += got;
   Taken_ += got;
+  // A short read that met the end says so: asking again would cost each
+  // small file one more system call for nothing.
+  if (std::feof(Stream_)) {
+    At_Stream_End_ = true;
+    Drop_Final_Eof_Mark();
+  }
   return true;
 }
 
