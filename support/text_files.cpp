@@ -9,6 +9,11 @@
 
 #include "support/failures.hpp"
 
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace Tessaro::Text_Files {
 
 namespace {
@@ -52,6 +57,17 @@ std::vector<Output_File*>& Open_Files() {
 }
 
 Output_File* Error_Channel = nullptr;
+
+// The layer writes CR LF itself and reads CR LF itself; a C runtime that
+// translates line ends on the standard streams would turn them into CR CR LF
+// on the way out and hide the CR on the way in.
+void Use_Binary_Mode(std::FILE* stream) {
+#if defined(_WIN32)
+  _setmode(_fileno(stream), _O_BINARY);
+#else
+  (void)stream;
+#endif
+}
 
 }  // namespace
 
@@ -123,6 +139,7 @@ bool Input_File::Is_Open() const { return Stream_ != nullptr; }
 Input_File& Input_File::Standard_Input() {
   static Input_File* input = [] {
     auto* file = new Input_File();  // lives for the whole run
+    Use_Binary_Mode(stdin);
     file->Stream_ = stdin;
     file->Name_ = "standard input";
     file->Buffer_.assign(Block_Size, '\0');
@@ -405,6 +422,7 @@ bool Output_File::Is_Same_File(const std::string& name) const {
 
 Output_File& Output_File::Standard_Output() {
   static Output_File* output = [] {
+    Use_Binary_Mode(stdout);
     auto* file = new Output_File(Kind::Standard_Output, stdout, "standard output");
     std::error_code error;
     // Where the platform names its standard output as a file, a document
@@ -417,6 +435,7 @@ Output_File& Output_File::Standard_Output() {
 
 Output_File& Output_File::Standard_Error() {
   static Output_File* error_output = [] {
+    Use_Binary_Mode(stderr);
     return new Output_File(Kind::Standard_Error, stderr, "standard error");
   }();
   return *error_output;

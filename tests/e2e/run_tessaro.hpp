@@ -17,6 +17,18 @@ struct Run_Result {
 // environment replaces the built binary, for a build run under an emulator.
 std::string Tessaro_Command();
 
+// The name the help text's first line shows: the name as the program was
+// started. TESSARO_PROGRAM_NAME replaces Tessaro_Command() where a launcher
+// hands the program another name than its own command (wine starts a Windows
+// build under its full Windows path, "Z:\...\tessaro.exe").
+std::string Program_Name();
+
+// True when TESSARO_TARGET_WINDOWS=1: the program under test is a Windows
+// build. Cases where the file system of Windows legitimately differs (letter
+// case, separators, characters a name may hold) read it to skip or adapt,
+// each with its reason.
+bool Target_Is_Windows();
+
 // Runs the program with Words in Directory, with a time limit; Shell_Tail is
 // appended to the command line as it stands (redirections such as "<&-").
 Run_Result Run_Tessaro(const std::string& directory, const std::vector<std::string>& words,
