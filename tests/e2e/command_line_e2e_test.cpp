@@ -144,13 +144,15 @@ void PrintTo(const Name_Case& c, std::ostream* out) { *out << c.Name; }
 class Name_Derivation : public ::testing::TestWithParam<Name_Case> {};
 
 bool Is_Ascii(const std::string& text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 128; });
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 128; });
 }
 
 TEST_P(Name_Derivation, LowerCasesCutsAtTheFirstDatAndAppends) {
   if (Target_Is_Windows() && !Is_Ascii(GetParam().Model_Word)) {
-    GTEST_SKIP() << "A Windows program gets its arguments and file names in its ANSI code page, not as the "
-                    "bytes this test passes; NonAsciiNamesAreInTheAnsiCodePageOnWindows pins that case.";
+    GTEST_SKIP()
+        << "A Windows program gets its arguments and file names in its ANSI code page, not as the "
+           "bytes this test passes; NonAsciiNamesAreInTheAnsiCodePageOnWindows pins that case.";
   }
   Temporary_Directory directory;
   const Run_Result result = Run_Tessaro(directory.Path().string(), {"-model", GetParam().Model_Word});
@@ -176,7 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
 // stores the names it creates in UTF-8: the program lower-cases the
 // Windows-1252 capital, and the file appears under its UTF-8 name.
 TEST(Name_Derivation, NonAsciiNamesAreInTheAnsiCodePageOnWindows) {
-  if (!Target_Is_Windows()) GTEST_SKIP() << "Windows builds only: elsewhere names are bytes, as the table pins.";
+  if (!Target_Is_Windows())
+    GTEST_SKIP() << "Windows builds only: elsewhere names are bytes, as the table pins.";
   Temporary_Directory directory;
   const Run_Result result = Run_Tessaro(directory.Path().string(), {"-model", "\xC3\x84uto"});
   EXPECT_EQ(result.Standard_Error, Empty_Run("\xE4uto.dat", "\xE4uto.mpd"));

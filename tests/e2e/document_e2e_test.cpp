@@ -138,7 +138,7 @@ TEST_F(Run_In_Directory, AnEmptyFileGivesItsHeaderOnly) {
 TEST_F(Run_In_Directory, NamesAreTakenAfterTheLastBlankInLowerCase) {
   File("car.dat",
        "1 0 0 0 0 1 0 0 0 1 0 0 0 1 My Part.dat\n"  // part.dat
-       "1 0 0 0 0 1 0 0 0 1 0 0 0 1\tTab.dat\n");    // "1\ttab.dat": no file
+       "1 0 0 0 0 1 0 0 0 1 0 0 0 1\tTab.dat\n");   // "1\ttab.dat": no file
   File("part.dat", "0 part\n");
   const Run_Result result = Run({"-model", "car"});
   EXPECT_EQ(result.Exit_Status, 0);
@@ -149,12 +149,12 @@ TEST_F(Run_In_Directory, NamesAreTakenAfterTheLastBlankInLowerCase) {
 
 TEST_F(Run_In_Directory, NamesAreBytesWithTheirControlAndNonAsciiCharacters) {
   if (Target_Is_Windows()) {
-    GTEST_SKIP() << "Windows file names cannot hold a CR, and a Windows program sees names in its ANSI code "
-                    "page rather than as these bytes.";
+    GTEST_SKIP() << "Windows file names cannot hold a CR, and a Windows program sees names in its "
+                    "ANSI code page rather than as these bytes.";
   }
   File("car.dat",
-       "1 0 0 0 0 1 0 0 0 1 0 0 0 1 cr.dat\r\r\n"          // "cr.dat\r"
-       "  1 0 0 0 0 1 0 0 0 1 0 0 0 1 \xC4RGER.DAT  \n"    // Latin-1 capital
+       "1 0 0 0 0 1 0 0 0 1 0 0 0 1 cr.dat\r\r\n"               // "cr.dat\r"
+       "  1 0 0 0 0 1 0 0 0 1 0 0 0 1 \xC4RGER.DAT  \n"         // Latin-1 capital
        "1 0 0 0 0 1 0 0 0 1 0 0 0 1 \xC3\x89T\xC3\x89.DAT\n");  // UTF-8 capitals
   File("cr.dat\r", "0 cr\n");
   File("\xE4rger.dat", "0 latin1\n");
@@ -165,7 +165,8 @@ TEST_F(Run_In_Directory, NamesAreBytesWithTheirControlAndNonAsciiCharacters) {
   EXPECT_NE(document.find("0 FILE cr.dat\r\r\n0 cr\r\n"), std::string::npos);
   EXPECT_NE(document.find("0 FILE \xE4rger.dat\r\n0 latin1\r\n"), std::string::npos);
   EXPECT_NE(document.find("0 FILE \xC3\xA9t\xC3\xA9.dat\r\n0 utf8\r\n"), std::string::npos);
-  EXPECT_EQ(result.Standard_Error, Progress("car", {"car.dat", "cr.dat\r", "\xE4rger.dat", "\xC3\xA9t\xC3\xA9.dat"}));
+  EXPECT_EQ(result.Standard_Error,
+            Progress("car", {"car.dat", "cr.dat\r", "\xE4rger.dat", "\xC3\xA9t\xC3\xA9.dat"}));
 }
 
 // A reference in the wrong letter case finds its file only where the file
