@@ -1027,9 +1027,9 @@ void Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Move(List& target, Li
 }
 
 // Within one list, with where at the gap of from: whether the item just
-// inserted at where would be the next one taken at from, so that moving item
-// by item would take that item again and again and never reach the end of the
-// range. An insertion leaves where (and Rear) behind the new item and every
+// inserted at where would be the next one taken at from, so that moving a
+// range of more than one item item by item would take that item again and
+// again and never reach the end of the range. An insertion leaves where (and Rear) behind the new item and every
 // other position at that gap in front of it.
 template <typename Item_Type, typename Item_Equality, typename Unit_Traits>
 bool Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Would_Take_Back(
@@ -1081,6 +1081,7 @@ void Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Move(List& target, Li
   } else {
     toward = Get_Direction(source, from, to);
   }
+  const std::size_t length = Range_Length(source, from, to, toward, circular);
   if (Is_Same_List(target, source)) {
     if (Is_Between(source, from, to, where, toward, circular)) {
       // Toward Next the items would land where they already stand.
@@ -1091,13 +1092,12 @@ void Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Move(List& target, Li
       Move_Through_Intermediate(source, where, from, to, toward, circular);
       return;
     }
-    if (Would_Take_Back(source, where, from, toward)) {
+    if (length > 1 && Would_Take_Back(source, where, from, toward)) {
       Move_Through_Intermediate(source, where, from, to, toward, circular);
       return;
     }
   }
-  Move_Items(target, where, source, from, to, toward, circular,
-             Range_Length(source, from, to, toward, circular));
+  Move_Items(target, where, source, from, to, toward, circular, length);
 }
 
 template <typename Item_Type, typename Item_Equality, typename Unit_Traits>
