@@ -422,14 +422,21 @@ TEST_F(String_Lists_Core, The_Free_List_Keeps_Released_Cells_Up_To_Its_Maximum) 
   EXPECT_EQ(L::Get_Max_Free_List_Size(), 0u);
 }
 
-// Under LeakSanitizer (or valgrind) the child would report cells still on the
-// free list, or in a list that outlives main, when it ends.
+// Cells kept on the free list stay reachable through it, so a leak checker
+// would not call them lost: the child looks at the free list itself, from an
+// exit handler registered before the list's own and therefore run after it.
+void Exit_Badly_If_Cells_Are_Still_Kept() {
+  if (L::Get_Free_List_Size() != 0) std::_Exit(2);
+}
+
+// Destroyed after the exit handlers have run; its cells must still be freed.
 L::List Outliving_List;
 
 TEST_F(String_Lists_Core, Cells_Kept_When_The_Program_Ends_Are_Released) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
+        std::atexit(&Exit_Badly_If_Cells_Are_Still_Kept);
         L::Set_Max_Free_List_Size(8);
         L::List list;
         Fill(list, "abcdef");
