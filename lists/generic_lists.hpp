@@ -176,7 +176,8 @@ public:
   // Releases every cell; the list becomes Empty_List.
   static void Destroy(List& list) noexcept;
 
-  // The most cells the shared free list may keep; extra kept cells are freed.
+  // The most cells the shared free list may keep (0 when the program cannot
+  // arrange to free them at its end); extra kept cells are freed.
   static void Set_Max_Free_List_Size(std::size_t new_size) noexcept;
   static std::size_t Get_Free_List_Size() noexcept { return Free_List_Size; }
   static std::size_t Get_Max_Free_List_Size() noexcept { return Max_Free_List_Size; }
@@ -576,24 +577,17 @@ auto Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Create_And_Assign_Cel
 template <typename Item_Type, typename Item_Equality, typename Unit_Traits>
 void Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Release(Cell* cell) noexcept {
   if (Free_List_Size < Max_Free_List_Size) {
-    // Kept cells are freed when the program ends; a cell that cannot be
-    // promised that is freed now instead.
-    if (!Release_At_Exit_Registered) {
-      Release_At_Exit_Registered = std::atexit(&Release_Free_List_At_Exit) == 0;
-    }
-    if (Release_At_Exit_Registered) {
-      cell->Previous_Cell = nullptr;
-      cell->Next_Cell = Free_List;
-      Free_List = cell;
-      ++Free_List_Size;
-      return;
-    }
+    cell->Previous_Cell = nullptr;
+    cell->Next_Cell = Free_List;
+    Free_List = cell;
+    ++Free_List_Size;
+    return;
   }
   delete cell;
 }
 
-// After this, every released cell is freed at once: lists that are destroyed
-// later in the program's end still release their cells.
+// Runs when the program ends. From then on every released cell is freed at
+// once, so lists destroyed later in the program's end still free their cells.
 template <typename Item_Type, typename Item_Equality, typename Unit_Traits>
 void Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Release_Free_List_At_Exit() noexcept {
   Set_Max_Free_List_Size(0);
@@ -608,7 +602,12 @@ void Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Set_Max_Free_List_Siz
     --Free_List_Size;
     delete cell;
   }
-  Max_Free_List_Size = new_size;
+  // Kept cells are freed when the program ends; where that cannot be
+  // arranged, no cell is kept.
+  if (new_size > 0 && !Release_At_Exit_Registered) {
+    Release_At_Exit_Registered = std::atexit(&Release_Free_List_At_Exit) == 0;
+  }
+  Max_Free_List_Size = Release_At_Exit_Registered ? new_size : 0;
 }
 
 template <typename Item_Type, typename Item_Equality, typename Unit_Traits>
