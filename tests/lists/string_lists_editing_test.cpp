@@ -212,6 +212,13 @@ TEST_F(String_Lists_Editing, Moving_One_Item_Within_A_List) {
   EXPECT_TRUE(Has_State(list, "bca", 0, 2));
   L::Move(list, list, L::Front, L::Extra_Cursor, L::Previous, false);
   EXPECT_TRUE(Has_State(list, "cba", 0, 2));
+  // Where and From at one gap come first: nothing happens, even where From
+  // has no neighbour on the Toward side.
+  L::Set_Cursor(list, 3, L::Front, L::Next, false, L::Extra_Cursor);
+  L::Move(list, list, L::Extra_Cursor, L::Rear, L::Next, false);
+  EXPECT_TRUE(Has_State(list, "cba", 0, 3));
+  EXPECT_THROW(L::Move(list, list, L::Cursor, L::Rear, L::Next, false), L::Missing_Item_Error);
+  EXPECT_TRUE(Has_State(list, "cba", 0, 3));
 }
 
 TEST_F(String_Lists_Editing, Moving_A_Missing_Item_Changes_Nothing) {
