@@ -8,6 +8,7 @@
 #include "ldraw/letter_case.hpp"
 #include "ldraw/subfile_references.hpp"
 #include "support/debugged.hpp"
+#include "support/standard_descriptors.hpp"
 #include "support/text_files.hpp"
 
 namespace Tessaro {
@@ -80,6 +81,7 @@ int Report_Unhandled_Failure(const std::string& full_name, const std::string& me
 int Run_Program(const Program_Arguments& arguments) noexcept {
   try {
     try {
+      Standard_Descriptors::Reserve();
       Debugged::Start_Up(arguments);
       Main_Procedure(arguments);
       Text_Files::Close_All_Files();
