@@ -34,6 +34,8 @@ void Main_Procedure(const Program_Arguments& arguments) {
   try {
     if (command_line.Set(Argument_Type::HELP) || !command_line.Set(Argument_Type::MODEL)) {
       command_line.Put_Help(Text_Files::Output_File::Standard_Output());
+      // Pushed out here, so that a failure to show it is handled as one.
+      Text_Files::Output_File::Standard_Output().Flush();
       return;
     }
     names = Derive_Names(command_line.Value(Argument_Type::MODEL, 1));
