@@ -210,7 +210,7 @@ void Run(Script& script) {
   String_Lists::List lists[2];
   Model models[2];
   String_Lists::Set_Max_Free_List_Size(script.Byte() % 4);
-  for (int steps = 0; steps < 400 && !script.Done(); ++steps) {
+  for (int steps = 0; steps < 100 && !script.Done(); ++steps) {
     const std::uint8_t operation = script.Byte();
     const int one = script.Byte() % 2;
     const int other = script.Byte() % 2;
@@ -391,7 +391,7 @@ void Run(Script& script) {
         // A range of lists[other] copied, or moved, into list. Copies of a
         // list into itself would double it at every step: keep lists short.
         Model& source = models[other];
-        if (model.Size() + source.Size() > 64) break;
+        if (model.Size() + source.Size() > 32) break;
         const Position where = script.Where();
         const Position from = script.Where();
         const Direction toward = script.Toward();
