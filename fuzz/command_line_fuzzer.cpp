@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -89,11 +90,17 @@ Expectation Expect(const std::vector<std::string>& words) {
   return expected;
 }
 
+// Removed again when the fuzzer ends.
+struct Scratch_Name {
+  std::string Name;
+  ~Scratch_Name() { std::remove(Name.c_str()); }
+};
+
 const std::string& Error_File_Name() {
-  static const std::string name = (std::filesystem::temp_directory_path() /
+  static const Scratch_Name scratch{(std::filesystem::temp_directory_path() /
                                    ("tessaro-command-line-fuzz-" + std::to_string(getpid()) + ".txt"))
-                                      .string();
-  return name;
+                                      .string()};
+  return scratch.Name;
 }
 
 std::string Read_All(const std::string& name) {

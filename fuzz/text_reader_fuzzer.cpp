@@ -58,12 +58,17 @@ std::vector<Expected_Line> Expected_Lines(std::string bytes) {
   return lines;
 }
 
+// Removed again when the fuzzer ends.
+struct Scratch_Name {
+  std::string Name;
+  ~Scratch_Name() { std::remove(Name.c_str()); }
+};
+
 const std::string& Scratch_File() {
-  static const std::string name =
-      (std::filesystem::temp_directory_path() /
+  static const Scratch_Name scratch{(std::filesystem::temp_directory_path() /
        ("tessaro-text-reader-fuzz-" + std::to_string(getpid()) + ".dat"))
-          .string();
-  return name;
+          .string()};
+  return scratch.Name;
 }
 
 }  // namespace

@@ -197,6 +197,8 @@ TEST_F(Fault, ADocumentInADirectoryWithoutWriteAccessEndsBeforeScanning) {
   EXPECT_EQ(result.Standard_Error, Announcement() + Undocumented);
   EXPECT_EQ(result.Standard_Output, Report("TESSARO.IO.NAME_ERROR", "car.mpd: " + reason));
   EXPECT_EQ(Snapshot(locked), before);
+  // Writable again, so the temporary directory can go.
+  if (!Is_Root()) fs::permissions(locked, fs::perms::owner_all, fs::perm_options::add);
 }
 
 // ---------------------------------------------------------------------------
