@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "support/failures.hpp"
+#include "support/standard_descriptors.hpp"
 
 #if defined(_WIN32)
 #include <fcntl.h>
@@ -22,7 +23,7 @@ namespace fs = std::filesystem;
 
 // Large enough that a read or write costs one system call per block, small
 // enough that a run over thousands of tiny files does not notice it.
-constexpr std::size_t Block_Size = 256 * 1024;
+constexpr std::size_t Block_Size = Input_File::Default_Block_Size;
 
 constexpr char Line_Feed = '\n';
 constexpr char Carriage_Return = '\r';
@@ -97,7 +98,8 @@ bool Is_Regular_File(const std::string& name) {
 // ---------------------------------------------------------------------------
 // Input
 
-Input_File::Input_File() = default;
+// End_Of_File looks five bytes ahead, so a block holds at least those.
+Input_File::Input_File(std::size_t block_size) : Block_Size_(std::max<std::size_t>(block_size, 5)) {}
 
 Input_File::~Input_File() {
   if (Owns_Stream_ && Stream_ != nullptr) std::fclose(Stream_);
@@ -120,7 +122,7 @@ void Input_File::Open(const std::string& name) {
   Regular_ = fs::is_regular_file(fs::status(native, error)) && !error;
   At_Stream_End_ = false;
   Name_ = name;
-  if (Buffer_.size() != Block_Size) Buffer_.assign(Block_Size, '\0');
+  if (Buffer_.size() != Block_Size_) Buffer_.assign(Block_Size_, '\0');
   Start_ = Limit_ = 0;
   Long_Line_.clear();
   Line_ = 1;
@@ -142,7 +144,7 @@ Input_File& Input_File::Standard_Input() {
     Use_Binary_Mode(stdin);
     file->Stream_ = stdin;
     file->Name_ = "standard input";
-    file->Buffer_.assign(Block_Size, '\0');
+    file->Buffer_.assign(file->Block_Size_, '\0');
     return file;
   }();
   return *input;
@@ -185,9 +187,11 @@ bool Input_File::Ensure(std::size_t count) {
 }
 
 bool Input_File::End_Of_File() {
-  // Four bytes decide it: only a lone line end, possibly as CR LF and with a
-  // page end after it, may stand before the end of input.
-  Ensure(4);
+  // Only a lone line end, possibly as CR LF and with a page end after it,
+  // may stand before the end of input: three bytes, and a fourth that may be
+  // the end-of-file mark, dropped only once the stream has ended. A fifth
+  // byte decides that this is not the end.
+  Ensure(5);
   const std::size_t left = Limit_ - Start_;
   const char* rest = Buffer_.data() + Start_;
   switch (left) {
@@ -341,6 +345,13 @@ bool Output_File::Is_Open() const { return Kind_ != Kind::Closed; }
 
 void Output_File::Write_Raw(const char* data, std::size_t size) {
   if (size == 0) return;
+  // A standard stream the process was started without now writes to the
+  // null device; its writes still fail, as they would have on the closed one.
+  if (Kind_ != Kind::File &&
+      Standard_Descriptors::Was_Closed(Kind_ == Kind::Standard_Output ? 1 : 2)) {
+    Failed_ = true;
+    throw Device_Error(File_Message(Name_, std::strerror(EBADF)));
+  }
   errno = 0;
   const std::size_t written = std::fwrite(data, 1, size, Stream_);
   if (written != size) {

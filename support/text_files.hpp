@@ -29,7 +29,12 @@ bool Is_Regular_File(const std::string& name);
 // nothing, or only one LF (with its form feed), remains.
 class Input_File {
 public:
-  Input_File();
+  static constexpr std::size_t Default_Block_Size = 256 * 1024;
+
+  // The file is read through a block of Block_Size bytes (at least 5); lines
+  // of any length still come back whole. Tests pass tiny blocks so that short
+  // texts cross every refill.
+  explicit Input_File(std::size_t block_size = Default_Block_Size);
   ~Input_File();
   Input_File(const Input_File&) = delete;
   Input_File& operator=(const Input_File&) = delete;
@@ -56,6 +61,7 @@ private:
   bool Ensure(std::size_t count);
   void Drop_Final_Eof_Mark();
 
+  std::size_t Block_Size_;
   std::FILE* Stream_ = nullptr;
   bool Owns_Stream_ = false;
   bool Regular_ = false;

@@ -79,6 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
         Input_Case{"form_feed_at_end", "a\n\f", {"a"}},
         Input_Case{"line_feed_form_feed_at_end", "a\n\n\f", {"a"}},
         Input_Case{"cr_lf_form_feed_at_end", "a\r\n\r\n\f", {"a"}},
+        Input_Case{"cr_lf_form_feed_eof_mark_at_end", "a\r\n\r\n\f\x1a", {"a"}},
+        Input_Case{"line_feed_form_feed_eof_mark_at_end", "a\n\n\f\x1a", {"a"}},
         Input_Case{"form_feed_first_is_text", "\fa\n", {"\fa"}},
         Input_Case{"second_form_feed_is_text", "a\n\f\fb", {"a", "\fb"}},
         Input_Case{"tab_and_nul_are_text", std::string("\ta\0b\n", 5), {std::string("\ta\0b", 4)}},
