@@ -13,6 +13,13 @@
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
 #endif
 
 namespace Tessaro::Text_Files {
@@ -67,6 +74,32 @@ void Use_Binary_Mode(std::FILE* stream) {
   _setmode(_fileno(stream), _O_BINARY);
 #else
   (void)stream;
+#endif
+}
+
+// Windows names no file for standard output; the file behind its handle is
+// known by volume and file index instead.
+bool Is_Standard_Output_File(const std::string& native_name) {
+#if defined(_WIN32)
+  const auto output = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stdout)));
+  BY_HANDLE_FILE_INFORMATION output_information;
+  if (output == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(output, &output_information)) {
+    return false;  // a console or a pipe
+  }
+  const HANDLE file = CreateFileA(native_name.c_str(), 0,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION file_information;
+  const bool known = GetFileInformationByHandle(file, &file_information) != 0;
+  CloseHandle(file);
+  return known && file_information.dwVolumeSerialNumber == output_information.dwVolumeSerialNumber &&
+         file_information.nFileIndexHigh == output_information.nFileIndexHigh &&
+         file_information.nFileIndexLow == output_information.nFileIndexLow;
+#else
+  std::error_code error;
+  const bool same = fs::equivalent("/dev/stdout", native_name, error);
+  return !error && same;
 #endif
 }
 
@@ -424,8 +457,9 @@ void Output_File::Flush() {
 }
 
 bool Output_File::Is_Same_File(const std::string& name) const {
-  if (Kind_ == Kind::Closed || Kind_ == Kind::Standard_Error || Identity_Path_.empty()) return false;
+  if (Kind_ == Kind::Closed || Kind_ == Kind::Standard_Error) return false;
   if (name.empty() || Has_Nul(name)) return false;
+  if (Kind_ == Kind::Standard_Output) return Is_Standard_Output_File(Name_For_Reading(name));
   std::error_code error;
   const bool same = fs::equivalent(Identity_Path_, Name_For_Reading(name), error);
   return !error && same;
@@ -434,12 +468,7 @@ bool Output_File::Is_Same_File(const std::string& name) const {
 Output_File& Output_File::Standard_Output() {
   static Output_File* output = [] {
     Use_Binary_Mode(stdout);
-    auto* file = new Output_File(Kind::Standard_Output, stdout, "standard output");
-    std::error_code error;
-    // Where the platform names its standard output as a file, a document
-    // sent there can be told apart from the files it is read from.
-    if (fs::exists("/dev/stdout", error)) file->Identity_Path_ = "/dev/stdout";
-    return file;
+    return new Output_File(Kind::Standard_Output, stdout, "standard output");
   }();
   return *output;
 }

@@ -165,8 +165,8 @@ TEST_F(Bad_Input, AModelNameOfTenThousandCharactersEndsBeforeScanning) {
     EXPECT_EQ(result.Standard_Error,
               Crlf("Collecting \"" + model + ".dat\" and it's  submodels into \"" + model +
                    ".mpd\"...\nTessaro: An undocumented exception was raised. Aborting ...\n"));
-    EXPECT_EQ(result.Standard_Output,
-              "\r\nraised TESSARO.IO.NAME_ERROR : " + model + ".mpd: File name too long\r\n");
+    EXPECT_EQ(result.Standard_Output, Expected_Report(result.Standard_Output, "TESSARO.IO.NAME_ERROR",
+                                                      model + ".mpd", "File name too long"));
     EXPECT_TRUE(fs::is_empty(Directory.Path()));
   }
 }

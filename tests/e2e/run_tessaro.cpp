@@ -62,6 +62,16 @@ Run_Result Run_Tessaro(const std::string& directory, const std::vector<std::stri
   return result;
 }
 
+std::string Expected_Report(const std::string& actual, const std::string& full_name,
+                            const std::string& file, const std::string& posix_reason) {
+  const std::string start = "\r\nraised " + full_name + " : " + file + ": ";
+  if (Target_Is_Windows() && actual.size() > start.size() + 2 && actual.rfind(start, 0) == 0 &&
+      actual.find("\r\n", start.size()) == actual.size() - 2) {
+    return actual;
+  }
+  return start + posix_reason + "\r\n";
+}
+
 std::string Crlf(const std::string& text) {
   std::string result;
   for (const char c : text) {

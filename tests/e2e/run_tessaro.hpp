@@ -37,6 +37,12 @@ Run_Result Run_Tessaro(const std::string& directory, const std::vector<std::stri
 // The help text for the program as Tessaro_Command() starts it, CR LF.
 std::string Help_Text();
 
+// The report of a failure that ended a run, as Actual should hold it: with
+// Posix_Reason as the system's reason, except on a Windows target, whose C
+// runtime words its reasons itself: there any reason is taken.
+std::string Expected_Report(const std::string& actual, const std::string& full_name,
+                            const std::string& file, const std::string& posix_reason);
+
 // Text with every LF written as CR LF, as the program writes its lines.
 std::string Crlf(const std::string& text);
 
