@@ -117,20 +117,21 @@ void Put_Reference(std::string& text, Random& random, const std::string& name) {
   Put_Colour(text, random);
   Put_Points(text, random, 1);
   static const char* const matrices[] = {" 1 0 0 0 1 0 0 0 1", " -1 0 0 0 1 0 0 0 -1",
-                                         " 0 0 1 0 1 0 -1 0 0", " 0.707 0 0.707 0 1 0 -0.707 0 0.707"};
+                                         " 0 0 1 0 1 0 -1 0 0",
+                                         " 0.707 0 0.707 0 1 0 -0.707 0 0.707"};
   text += matrices[random.Below(4)];
   text += ' ';
   text += name;
 }
 
-const char* const Words[] = {"brick", "plate", "tile", "slope", "hinge", "axle", "wheel",
-                             "door", "window", "roof", "step", "panel", "beam", "pin"};
+const char* const Words[] = {"brick", "plate",  "tile", "slope", "hinge", "axle", "wheel",
+                             "door",  "window", "roof", "step",  "panel", "beam", "pin"};
 
 // A comment or meta-command of 40 to 90 characters.
 void Put_Comment(std::string& text, Random& random) {
   const std::size_t start = text.size();
-  static const char* const heads[] = {"0 // ", "0 STEP ", "0 BFC CERTIFY CCW ", "0 !LDRAW_ORG Part ",
-                                      "0 Name: ", "0 Author: "};
+  static const char* const heads[] = {
+      "0 // ", "0 STEP ", "0 BFC CERTIFY CCW ", "0 !LDRAW_ORG Part ", "0 Name: ", "0 Author: "};
   text += heads[random.Below(6)];
   const std::size_t length = static_cast<std::size_t>(random.Between(40, 90));
   while (text.size() - start < length) {
@@ -216,7 +217,8 @@ std::string Numbered(const char* prefix, std::uint64_t number, int width) {
 }
 
 // About Files files of Bytes each; the model refers to all the others.
-std::string Make_Big(const std::string& dir, std::uint64_t files, std::uint64_t bytes, Random& random) {
+std::string Make_Big(const std::string& dir, std::uint64_t files, std::uint64_t bytes,
+                     Random& random) {
   Listing listing(dir);
   for (std::uint64_t f = 0; f < files; ++f) {
     const std::string name = f == 0 ? "big.dat" : Numbered("big", f, 2);
@@ -335,7 +337,8 @@ std::uint64_t Count(const char* text) {
   std::uint64_t value = 0;
   const char* end = text + std::char_traits<char>::length(text);
   const auto result = std::from_chars(text, end, value);
-  if (result.ec != std::errc() || result.ptr != end) throw std::runtime_error(std::string("not a count: ") + text);
+  if (result.ec != std::errc() || result.ptr != end)
+    throw std::runtime_error(std::string("not a count: ") + text);
   return value;
 }
 

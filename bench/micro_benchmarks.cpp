@@ -46,7 +46,8 @@ public:
       for (const std::string& line : Typical_Lines()) text += line + "\r\n";
     }
     std::FILE* file = std::fopen(Path_.c_str(), "wb");
-    if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size()) std::abort();
+    if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size())
+      std::abort();
     std::fclose(file);
     Size_ = text.size();
   }
@@ -157,8 +158,8 @@ void List_Membership_By_Search(benchmark::State& state) {
   String_Lists::List list;
   for (const std::string& name : names) String_Lists::Insert(list, name, String_Lists::Rear);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(String_Lists::Find_And_Set_Cursor(list, names.back(), String_Lists::Front,
-                                                               String_Lists::Next, false, String_Lists::Cursor));
+    benchmark::DoNotOptimize(String_Lists::Find_And_Set_Cursor(
+        list, names.back(), String_Lists::Front, String_Lists::Next, false, String_Lists::Cursor));
   }
   state.SetComplexityN(state.range(0));
 }

@@ -4,7 +4,6 @@
 
 namespace Tessaro {
 
-
 Text_Files::Output_File& Choose_Output(const std::string& mpd_file_name, bool overwrite,
                                        Text_Files::Output_File& file) {
   // Anything standing under the name counts, not only a readable file: an
@@ -26,7 +25,8 @@ void Collect_Files(String_Lists::List& scanned_files, Text_Files::Output_File& o
   Text_Files::Input_File file;
   String_Lists::Set_Cursor_At_Front(scanned_files);
   while (!String_Lists::Is_Empty(scanned_files)) {
-    const std::string name = String_Lists::Get(scanned_files, String_Lists::Cursor, String_Lists::Next, false);
+    const std::string name =
+        String_Lists::Get(scanned_files, String_Lists::Cursor, String_Lists::Next, false);
     String_Lists::Remove(scanned_files, String_Lists::Front, String_Lists::Next, false);
     error.Put_Line("Adding \"" + name + " to the MPD file.");
     output.Put("0 FILE ");

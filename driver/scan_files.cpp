@@ -1,6 +1,7 @@
 #include "driver/scan_files.hpp"
 
 #include "ldraw/subfile_references.hpp"
+#include "support/failures.hpp"
 #include "support/file_system.hpp"
 
 namespace Tessaro {
@@ -55,8 +56,15 @@ void Scan_File(const std::string& file_name, Scan_Lists& lists,
   error.Put("\"... ");
   std::string name;
   try {
-    // Reading the document being written would never end.
-    if (!output.Is_Same_File(file_name)) {
+    // Reading the document being written would never end. The run's own new
+    // document is empty when it is scanned, so its section is its header;
+    // standard output sent onto an input would hold the document in place of
+    // that input's lines, so the run stops before it writes any of it.
+    if (output.Is_Same_File(file_name)) {
+      if (&output == &Text_Files::Output_File::Standard_Output()) {
+        throw Name_Error(File_Message(file_name, "Is also the standard output"));
+      }
+    } else {
       file.Open(file_name);
       while (!file.End_Of_File()) {
         const std::string_view line = file.Read_Line();

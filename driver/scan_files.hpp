@@ -26,7 +26,8 @@ struct Scan_Lists {
 // Reads the model's file and, breadth-first, every file it refers to that
 // exists, each once. On return Files_To_Scan is empty and Scanned_Files holds
 // the files of the document, the model's first. A file that is Output itself
-// is taken as scanned but never read.
+// is taken as scanned but never read, unless Output is standard output: that
+// file raises Name_Error, before any of the document is written.
 void Scan_Files(const std::string& model_file_name, Scan_Lists& lists,
                 const Text_Files::Output_File& output);
 

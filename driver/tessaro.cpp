@@ -8,6 +8,7 @@
 #include "ldraw/letter_case.hpp"
 #include "ldraw/subfile_references.hpp"
 #include "support/debugged.hpp"
+#include "support/standard_descriptors.hpp"
 #include "support/text_files.hpp"
 
 namespace Tessaro {
@@ -33,6 +34,8 @@ void Main_Procedure(const Program_Arguments& arguments) {
   try {
     if (command_line.Set(Argument_Type::HELP) || !command_line.Set(Argument_Type::MODEL)) {
       command_line.Put_Help(Text_Files::Output_File::Standard_Output());
+      // Pushed out here, so that a failure to show it is handled as one.
+      Text_Files::Output_File::Standard_Output().Flush();
       return;
     }
     names = Derive_Names(command_line.Value(Argument_Type::MODEL, 1));
@@ -80,6 +83,7 @@ int Report_Unhandled_Failure(const std::string& full_name, const std::string& me
 int Run_Program(const Program_Arguments& arguments) noexcept {
   try {
     try {
+      Standard_Descriptors::Reserve();
       Debugged::Start_Up(arguments);
       Main_Procedure(arguments);
       Text_Files::Close_All_Files();

@@ -23,7 +23,8 @@ std::size_t Sequence_Length(std::string_view text, std::size_t at) {
     return 3;
   }
   if (lead >= 0xF0 && lead <= 0xF4) {
-    if (left < 4 || !Is_Continuation(byte(1)) || !Is_Continuation(byte(2)) || !Is_Continuation(byte(3))) {
+    if (left < 4 || !Is_Continuation(byte(1)) || !Is_Continuation(byte(2)) ||
+        !Is_Continuation(byte(3))) {
       return 0;
     }
     if (lead == 0xF0 && byte(1) < 0x90) return 0;  // overlong

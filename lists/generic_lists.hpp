@@ -176,7 +176,8 @@ public:
   // Releases every cell; the list becomes Empty_List.
   static void Destroy(List& list) noexcept;
 
-  // The most cells the shared free list may keep; extra kept cells are freed.
+  // The most cells the shared free list may keep (0 when the program cannot
+  // arrange to free them at its end); extra kept cells are freed.
   static void Set_Max_Free_List_Size(std::size_t new_size) noexcept;
   static std::size_t Get_Free_List_Size() noexcept { return Free_List_Size; }
   static std::size_t Get_Max_Free_List_Size() noexcept { return Max_Free_List_Size; }
@@ -576,24 +577,17 @@ auto Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Create_And_Assign_Cel
 template <typename Item_Type, typename Item_Equality, typename Unit_Traits>
 void Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Release(Cell* cell) noexcept {
   if (Free_List_Size < Max_Free_List_Size) {
-    // Kept cells are freed when the program ends; a cell that cannot be
-    // promised that is freed now instead.
-    if (!Release_At_Exit_Registered) {
-      Release_At_Exit_Registered = std::atexit(&Release_Free_List_At_Exit) == 0;
-    }
-    if (Release_At_Exit_Registered) {
-      cell->Previous_Cell = nullptr;
-      cell->Next_Cell = Free_List;
-      Free_List = cell;
-      ++Free_List_Size;
-      return;
-    }
+    cell->Previous_Cell = nullptr;
+    cell->Next_Cell = Free_List;
+    Free_List = cell;
+    ++Free_List_Size;
+    return;
   }
   delete cell;
 }
 
-// After this, every released cell is freed at once: lists that are destroyed
-// later in the program's end still release their cells.
+// Runs when the program ends. From then on every released cell is freed at
+// once, so lists destroyed later in the program's end still free their cells.
 template <typename Item_Type, typename Item_Equality, typename Unit_Traits>
 void Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Release_Free_List_At_Exit() noexcept {
   Set_Max_Free_List_Size(0);
@@ -608,7 +602,12 @@ void Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Set_Max_Free_List_Siz
     --Free_List_Size;
     delete cell;
   }
-  Max_Free_List_Size = new_size;
+  // Kept cells are freed when the program ends; where that cannot be
+  // arranged, no cell is kept.
+  if (new_size > 0 && !Release_At_Exit_Registered) {
+    Release_At_Exit_Registered = std::atexit(&Release_Free_List_At_Exit) == 0;
+  }
+  Max_Free_List_Size = Release_At_Exit_Registered ? new_size : 0;
 }
 
 template <typename Item_Type, typename Item_Equality, typename Unit_Traits>
@@ -1027,9 +1026,9 @@ void Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Move(List& target, Li
 }
 
 // Within one list, with where at the gap of from: whether the item just
-// inserted at where would be the next one taken at from, so that moving item
-// by item would take that item again and again and never reach the end of the
-// range. An insertion leaves where (and Rear) behind the new item and every
+// inserted at where would be the next one taken at from, so that moving a
+// range of more than one item item by item would take that item again and
+// again and never reach the end of the range. An insertion leaves where (and Rear) behind the new item and every
 // other position at that gap in front of it.
 template <typename Item_Type, typename Item_Equality, typename Unit_Traits>
 bool Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Would_Take_Back(
@@ -1081,6 +1080,7 @@ void Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Move(List& target, Li
   } else {
     toward = Get_Direction(source, from, to);
   }
+  const std::size_t length = Range_Length(source, from, to, toward, circular);
   if (Is_Same_List(target, source)) {
     if (Is_Between(source, from, to, where, toward, circular)) {
       // Toward Next the items would land where they already stand.
@@ -1091,13 +1091,12 @@ void Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Move(List& target, Li
       Move_Through_Intermediate(source, where, from, to, toward, circular);
       return;
     }
-    if (Would_Take_Back(source, where, from, toward)) {
+    if (length > 1 && Would_Take_Back(source, where, from, toward)) {
       Move_Through_Intermediate(source, where, from, to, toward, circular);
       return;
     }
   }
-  Move_Items(target, where, source, from, to, toward, circular,
-             Range_Length(source, from, to, toward, circular));
+  Move_Items(target, where, source, from, to, toward, circular, length);
 }
 
 template <typename Item_Type, typename Item_Equality, typename Unit_Traits>

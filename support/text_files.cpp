@@ -9,6 +9,19 @@
 #include <system_error>
 
 #include "support/failures.hpp"
+#include "support/standard_descriptors.hpp"
+
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#endif
 
 namespace Tessaro::Text_Files {
 
@@ -18,7 +31,7 @@ namespace fs = std::filesystem;
 
 // Large enough that a read or write costs one system call per block, small
 // enough that a run over thousands of tiny files does not notice it.
-constexpr std::size_t Block_Size = 256 * 1024;
+constexpr std::size_t Block_Size = Input_File::Default_Block_Size;
 
 constexpr char Line_Feed = '\n';
 constexpr char Carriage_Return = '\r';
@@ -62,6 +75,44 @@ std::string& Spare_Long_Line() {
   return *spare;
 }
 
+// The layer writes CR LF itself and reads CR LF itself; a C runtime that
+// translates line ends on the standard streams would turn them into CR CR LF
+// on the way out and hide the CR on the way in.
+void Use_Binary_Mode(std::FILE* stream) {
+#if defined(_WIN32)
+  _setmode(_fileno(stream), _O_BINARY);
+#else
+  (void)stream;
+#endif
+}
+
+// Windows names no file for standard output; the file behind its handle is
+// known by volume and file index instead.
+bool Is_Standard_Output_File(const std::string& native_name) {
+#if defined(_WIN32)
+  const auto output = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stdout)));
+  BY_HANDLE_FILE_INFORMATION output_information;
+  if (output == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(output, &output_information)) {
+    return false;  // a console or a pipe
+  }
+  const HANDLE file =
+      CreateFileA(native_name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION file_information;
+  const bool known = GetFileInformationByHandle(file, &file_information) != 0;
+  CloseHandle(file);
+  return known &&
+         file_information.dwVolumeSerialNumber == output_information.dwVolumeSerialNumber &&
+         file_information.nFileIndexHigh == output_information.nFileIndexHigh &&
+         file_information.nFileIndexLow == output_information.nFileIndexLow;
+#else
+  std::error_code error;
+  const bool same = fs::equivalent("/dev/stdout", native_name, error);
+  return !error && same;
+#endif
+}
+
 }  // namespace
 
 std::string Name_For_Reading(const std::string& name) {
@@ -90,7 +141,9 @@ bool Is_Regular_File(const std::string& name) {
 // ---------------------------------------------------------------------------
 // Input
 
-Input_File::Input_File() = default;
+// End_Of_File looks five bytes ahead, so a block holds at least those.
+Input_File::Input_File(std::size_t block_size)
+    : Block_Size_(std::max<std::size_t>(block_size, 5)) {}
 
 Input_File::~Input_File() {
   if (Owns_Stream_ && Stream_ != nullptr) std::fclose(Stream_);
@@ -117,7 +170,7 @@ void Input_File::Open(const std::string& name) {
   Taken_ = 0;
   At_Stream_End_ = false;
   Name_ = name;
-  if (Buffer_.size() != Block_Size) Buffer_.assign(Block_Size, '\0');
+  if (Buffer_.size() != Block_Size_) Buffer_.assign(Block_Size_, '\0');
   Start_ = Limit_ = 0;
   Long_Line_.clear();
   Line_ = 1;
@@ -137,9 +190,10 @@ bool Input_File::Is_Open() const { return Stream_ != nullptr; }
 Input_File& Input_File::Standard_Input() {
   static Input_File* input = [] {
     auto* file = new Input_File();  // lives for the whole run
+    Use_Binary_Mode(stdin);
     file->Stream_ = stdin;
     file->Name_ = "standard input";
-    file->Buffer_.assign(Block_Size, '\0');
+    file->Buffer_.assign(file->Block_Size_, '\0');
     return file;
   }();
   return *input;
@@ -189,9 +243,11 @@ bool Input_File::Ensure(std::size_t count) {
 }
 
 bool Input_File::Is_At_End() {
-  // Four bytes decide it: only a lone line end, possibly as CR LF and with a
-  // page end after it, may stand before the end of input.
-  Ensure(4);
+  // Only a lone line end, possibly as CR LF and with a page end after it,
+  // may stand before the end of input: three bytes, and a fourth that may be
+  // the end-of-file mark, dropped only once the stream has ended. A fifth
+  // byte decides that this is not the end.
+  Ensure(5);
   const std::size_t left = Limit_ - Start_;
   const char* rest = Buffer_.data() + Start_;
   switch (left) {
@@ -244,7 +300,8 @@ std::string_view Input_File::Read_Line_Across_Blocks() {
   for (;;) {
     const void* found = std::memchr(Buffer_.data() + searched, Line_Feed, Limit_ - searched);
     if (found != nullptr) {
-      const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(found) - Buffer_.data());
+      const std::size_t end =
+          static_cast<std::size_t>(static_cast<const char*>(found) - Buffer_.data());
       std::string_view line;
       if (long_line) {
         Long_Line_.append(Buffer_.data() + Start_, end - Start_);
@@ -390,6 +447,13 @@ bool Output_File::Is_Open() const { return Kind_ != Kind::Closed; }
 
 void Output_File::Write_Raw(const char* data, std::size_t size) {
   if (size == 0) return;
+  // A standard stream the process was started without now writes to the
+  // null device; its writes still fail, as they would have on the closed one.
+  if (Kind_ != Kind::File &&
+      Standard_Descriptors::Was_Closed(Kind_ == Kind::Standard_Output ? 1 : 2)) {
+    Failed_ = true;
+    throw Device_Error(File_Message(Name_, std::strerror(EBADF)));
+  }
   errno = 0;
   const std::size_t written = std::fwrite(data, 1, size, Stream_);
   if (written != size) {
@@ -420,7 +484,8 @@ void Output_File::Put(std::string_view text) {
   while (!text.empty()) {
     const void* found = std::memchr(text.data(), Line_Feed, text.size());
     const std::size_t length =
-        found == nullptr ? text.size() : static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+        found == nullptr ? text.size()
+                         : static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
     if (length > Buffer_.size() - Used_) {
       Drain();
       if (length >= Buffer_.size()) {
@@ -485,8 +550,9 @@ void Output_File::Flush() {
 }
 
 bool Output_File::Is_Same_File(const std::string& name) const {
-  if (Kind_ == Kind::Closed || Kind_ == Kind::Standard_Error || Identity_Path_.empty()) return false;
+  if (Kind_ == Kind::Closed || Kind_ == Kind::Standard_Error) return false;
   if (name.empty() || Has_Nul(name)) return false;
+  if (Kind_ == Kind::Standard_Output) return Is_Standard_Output_File(Name_For_Reading(name));
   std::error_code error;
   const bool same = fs::equivalent(Identity_Path_, Name_For_Reading(name), error);
   return !error && same;
@@ -494,18 +560,15 @@ bool Output_File::Is_Same_File(const std::string& name) const {
 
 Output_File& Output_File::Standard_Output() {
   static Output_File* output = [] {
-    auto* file = new Output_File(Kind::Standard_Output, stdout, "standard output");
-    std::error_code error;
-    // Where the platform names its standard output as a file, a document
-    // sent there can be told apart from the files it is read from.
-    if (fs::exists("/dev/stdout", error)) file->Identity_Path_ = "/dev/stdout";
-    return file;
+    Use_Binary_Mode(stdout);
+    return new Output_File(Kind::Standard_Output, stdout, "standard output");
   }();
   return *output;
 }
 
 Output_File& Output_File::Standard_Error() {
   static Output_File* error_output = [] {
+    Use_Binary_Mode(stderr);
     return new Output_File(Kind::Standard_Error, stderr, "standard error");
   }();
   return *error_output;

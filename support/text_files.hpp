@@ -29,7 +29,12 @@ bool Is_Regular_File(const std::string& name);
 // nothing, or only one LF (with its form feed), remains.
 class Input_File {
 public:
-  Input_File();
+  static constexpr std::size_t Default_Block_Size = 256 * 1024;
+
+  // The file is read through a block of Block_Size bytes (at least 5); lines
+  // of any length still come back whole. Tests pass tiny blocks so that short
+  // texts cross every refill.
+  explicit Input_File(std::size_t block_size = Default_Block_Size);
   ~Input_File();
   Input_File(const Input_File&) = delete;
   Input_File& operator=(const Input_File&) = delete;
@@ -42,8 +47,9 @@ public:
 
   // The end-of-input rule. Raises Device_Error when reading fails.
   bool End_Of_File() {
-    // Four unread bytes are more than a lone line end with its page end.
-    return Limit_ - Start_ < 4 && Is_At_End();
+    // Five unread bytes are more than a lone line end with its page end and
+    // a trailing end-of-file mark.
+    return Limit_ - Start_ < 5 && Is_At_End();
   }
   // The next line without its terminator; valid until the next call on this
   // file. Raises End_Error at the end of input, Device_Error when reading fails.
@@ -62,16 +68,17 @@ private:
   void Drop_Final_Eof_Mark();
   void Reserve_Long_Line();
 
+  std::size_t Block_Size_;
   std::FILE* Stream_ = nullptr;
   bool Owns_Stream_ = false;
   bool Regular_ = false;
   bool At_Stream_End_ = false;
   std::string Name_;
   std::vector<char> Buffer_;
-  std::size_t Start_ = 0;  // first unread byte in Buffer_
-  std::size_t Limit_ = 0;  // end of the valid bytes in Buffer_
-  std::string Long_Line_;  // a line that does not fit in Buffer_
-  std::uintmax_t Size_ = 0;  // of a regular file, when opened
+  std::size_t Start_ = 0;     // first unread byte in Buffer_
+  std::size_t Limit_ = 0;     // end of the valid bytes in Buffer_
+  std::string Long_Line_;     // a line that does not fit in Buffer_
+  std::uintmax_t Size_ = 0;   // of a regular file, when opened
   std::uintmax_t Taken_ = 0;  // bytes read from the stream so far
   std::int64_t Line_ = 1;
 };
@@ -124,7 +131,7 @@ private:
   std::string Identity_Path_;
   std::vector<char> Buffer_;
   std::size_t Used_ = 0;
-  bool Line_Open_ = false;    // the last line written has no terminator yet
+  bool Line_Open_ = false;  // the last line written has no terminator yet
   bool Wrote_Anything_ = false;
   bool Failed_ = false;
 };

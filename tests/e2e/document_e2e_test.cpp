@@ -137,24 +137,66 @@ TEST_F(Run_In_Directory, AnEmptyFileGivesItsHeaderOnly) {
 
 TEST_F(Run_In_Directory, NamesAreTakenAfterTheLastBlankInLowerCase) {
   File("car.dat",
-       "1 0 0 0 0 1 0 0 0 1 0 0 0 1 My Part.dat\n"        // part.dat
-       "1 0 0 0 0 1 0 0 0 1 0 0 0 1\tTab.dat\n"           // "1\ttab.dat": no file
-       "1 0 0 0 0 1 0 0 0 1 0 0 0 1 cr.dat\r\r\n"          // "cr.dat\r"
-       "  1 0 0 0 0 1 0 0 0 1 0 0 0 1 \xC4RGER.DAT  \n"    // Latin-1 capital
-       "1 0 0 0 0 1 0 0 0 1 0 0 0 1 \xC3\x89T\xC3\x89.DAT\n");  // UTF-8 capitals
+       "1 0 0 0 0 1 0 0 0 1 0 0 0 1 My Part.dat\n"  // part.dat
+       "1 0 0 0 0 1 0 0 0 1 0 0 0 1\tTab.dat\n");   // "1\ttab.dat": no file
   File("part.dat", "0 part\n");
+  const Run_Result result = Run({"-model", "car"});
+  EXPECT_EQ(result.Exit_Status, 0);
+  EXPECT_EQ(Document(), Crlf("0 FILE car.dat\n1 0 0 0 0 1 0 0 0 1 0 0 0 1 My Part.dat\n"
+                             "1 0 0 0 0 1 0 0 0 1 0 0 0 1\tTab.dat\n0 FILE part.dat\n0 part\n"));
+  EXPECT_EQ(result.Standard_Error, Progress("car", {"car.dat", "part.dat"}));
+}
+
+TEST_F(Run_In_Directory, NamesAreBytesWithTheirControlAndNonAsciiCharacters) {
+  if (Target_Is_Windows()) {
+    GTEST_SKIP() << "Windows file names cannot hold a CR, and a Windows program sees names in its "
+                    "ANSI code page rather than as these bytes.";
+  }
+  File("car.dat",
+       "1 0 0 0 0 1 0 0 0 1 0 0 0 1 cr.dat\r\r\n"               // "cr.dat\r"
+       "  1 0 0 0 0 1 0 0 0 1 0 0 0 1 \xC4RGER.DAT  \n"         // Latin-1 capital
+       "1 0 0 0 0 1 0 0 0 1 0 0 0 1 \xC3\x89T\xC3\x89.DAT\n");  // UTF-8 capitals
   File("cr.dat\r", "0 cr\n");
   File("\xE4rger.dat", "0 latin1\n");
   File("\xC3\xA9t\xC3\xA9.dat", "0 utf8\n");
   const Run_Result result = Run({"-model", "car"});
   EXPECT_EQ(result.Exit_Status, 0);
   const std::string document = Document();
-  EXPECT_NE(document.find("0 FILE part.dat\r\n0 part\r\n"), std::string::npos);
   EXPECT_NE(document.find("0 FILE cr.dat\r\r\n0 cr\r\n"), std::string::npos);
   EXPECT_NE(document.find("0 FILE \xE4rger.dat\r\n0 latin1\r\n"), std::string::npos);
   EXPECT_NE(document.find("0 FILE \xC3\xA9t\xC3\xA9.dat\r\n0 utf8\r\n"), std::string::npos);
   EXPECT_EQ(result.Standard_Error,
-            Progress("car", {"car.dat", "part.dat", "cr.dat\r", "\xE4rger.dat", "\xC3\xA9t\xC3\xA9.dat"}));
+            Progress("car", {"car.dat", "cr.dat\r", "\xE4rger.dat", "\xC3\xA9t\xC3\xA9.dat"}));
+}
+
+// A reference in the wrong letter case finds its file only where the file
+// system ignores letter case: the name is lower-cased, the file on disk is not.
+TEST_F(Run_In_Directory, LetterCaseOfFileNamesIsTheFileSystems) {
+  File("car.dat", "1 0 0 0 0 1 0 0 0 1 0 0 0 1 Sub.DAT\n");
+  File("Sub.dat", "0 sub\n");
+  const Run_Result result = Run({"-model", "car"});
+  EXPECT_EQ(result.Exit_Status, 0);
+  const std::string car = "0 FILE car.dat\n1 0 0 0 0 1 0 0 0 1 0 0 0 1 Sub.DAT\n";
+  if (Target_Is_Windows()) {
+    EXPECT_EQ(Document(), Crlf(car + "0 FILE sub.dat\n0 sub\n"));
+    EXPECT_EQ(result.Standard_Error, Progress("car", {"car.dat", "sub.dat"}));
+  } else {
+    EXPECT_EQ(Document(), Crlf(car));
+    EXPECT_EQ(result.Standard_Error, Progress("car", {"car.dat"}));
+  }
+}
+
+// A backslash is a separator on Windows; elsewhere it may be part of a name,
+// and a file of the literal name wins over the directory path.
+TEST_F(Run_In_Directory, ALiteralBackslashNameWinsWhereBackslashIsNoSeparator) {
+  if (Target_Is_Windows()) GTEST_SKIP() << "Windows file names cannot hold a backslash.";
+  fs::create_directory(Directory.Path() / "models");
+  File("car.dat", "1 0 0 0 0 1 0 0 0 1 0 0 0 1 models\\sub.dat\n");
+  File("models\\sub.dat", "0 literal\n");
+  File("models/sub.dat", "0 in directory\n");
+  Run({"-model", "car"});
+  EXPECT_EQ(Document(), Crlf("0 FILE car.dat\n1 0 0 0 0 1 0 0 0 1 0 0 0 1 models\\sub.dat\n"
+                             "0 FILE models\\sub.dat\n0 literal\n"));
 }
 
 TEST_F(Run_In_Directory, ReferencesAreLookedUpFromTheCurrentDirectory) {

@@ -32,6 +32,16 @@ std::string Tessaro_Command() {
   return command != nullptr && *command != '\0' ? command : TESSARO_BINARY;
 }
 
+std::string Program_Name() {
+  const char* name = std::getenv("TESSARO_PROGRAM_NAME");
+  return name != nullptr && *name != '\0' ? name : Tessaro_Command();
+}
+
+bool Target_Is_Windows() {
+  const char* target = std::getenv("TESSARO_TARGET_WINDOWS");
+  return target != nullptr && std::string(target) == "1";
+}
+
 Run_Result Run_Tessaro(const std::string& directory, const std::vector<std::string>& words,
                        const std::string& shell_tail) {
   // Captures live outside the run's directory, which tests compare whole.
@@ -52,6 +62,16 @@ Run_Result Run_Tessaro(const std::string& directory, const std::vector<std::stri
   return result;
 }
 
+std::string Expected_Report(const std::string& actual, const std::string& full_name,
+                            const std::string& file, const std::string& posix_reason) {
+  const std::string start = "\r\nraised " + full_name + " : " + file + ": ";
+  if (Target_Is_Windows() && actual.size() > start.size() + 2 && actual.rfind(start, 0) == 0 &&
+      actual.find("\r\n", start.size()) == actual.size() - 2) {
+    return actual;
+  }
+  return start + posix_reason + "\r\n";
+}
+
 std::string Crlf(const std::string& text) {
   std::string result;
   for (const char c : text) {
@@ -62,7 +82,7 @@ std::string Crlf(const std::string& text) {
 }
 
 std::string Help_Text() {
-  return Crlf("Command line arguments for '" + Tessaro_Command() +
+  return Crlf("Command line arguments for '" + Program_Name() +
               "':\n"
               "\n"
               "   -help  - Show this message. [optional flag]\n"

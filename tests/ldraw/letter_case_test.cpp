@@ -12,16 +12,16 @@ TEST(Letter_Case, LowerCaseByLatin1AndUtf8Characters) {
   } cases[] = {
       {"Wheel.DAT", "wheel.dat"},
       {"S\\Sub.LDR", "s\\sub.ldr"},
-      {"\xC4", "\xE4"},                    // a lone Latin-1 capital
-      {"\xD7\xDF\xDE", "\xD7\xDF\xFE"},    // multiplication sign and sharp s stay
+      {"\xC4", "\xE4"},                  // a lone Latin-1 capital
+      {"\xD7\xDF\xDE", "\xD7\xDF\xFE"},  // multiplication sign and sharp s stay
       {"\xC0\xC1\xDE\xDF", "\xE0\xE1\xFE\xDF"},
-      {"\xC3\x84hre.dat", "\xC3\xA4hre.dat"},  // UTF-8 capital A umlaut
-      {"\xC3\x97", "\xC3\x97"},                // UTF-8 multiplication sign
-      {"\xC3\xA4", "\xC3\xA4"},                // UTF-8 small letter untouched
-      {"\xC3", "\xE3"},                        // a lead byte alone is Latin-1
-      {"\xC4\x80", "\xC4\x80"},                // UTF-8 U+0100: no Latin-1 letter
+      {"\xC3\x84hre.dat", "\xC3\xA4hre.dat"},    // UTF-8 capital A umlaut
+      {"\xC3\x97", "\xC3\x97"},                  // UTF-8 multiplication sign
+      {"\xC3\xA4", "\xC3\xA4"},                  // UTF-8 small letter untouched
+      {"\xC3", "\xE3"},                          // a lead byte alone is Latin-1
+      {"\xC4\x80", "\xC4\x80"},                  // UTF-8 U+0100: no Latin-1 letter
       {"\xE2\x82\xAC\xC9", "\xE2\x82\xAC\xE9"},  // euro sign, then a Latin-1 capital
-      {"\xC0\x80", "\xE0\x80"},                // overlong: two Latin-1 bytes
+      {"\xC0\x80", "\xE0\x80"},                  // overlong: two Latin-1 bytes
       {"tab\tCR\r", "tab\tcr\r"},
   };
   for (const auto& c : cases) EXPECT_EQ(To_Lower(c.Text), c.Lower) << c.Text;

@@ -58,8 +58,7 @@ const std::string X_2048(2048, 'x');
 INSTANTIATE_TEST_SUITE_P(
     Text, Input_Conventions,
     ::testing::Values(
-        Input_Case{"empty_file", "", {}},
-        Input_Case{"single_line_feed", "\n", {}},
+        Input_Case{"empty_file", "", {}}, Input_Case{"single_line_feed", "\n", {}},
         Input_Case{"empty_last_line_dropped", "a\n\n", {"a"}},
         Input_Case{"three_line_feeds", "a\n\n\n", {"a", ""}},
         Input_Case{"no_final_line_feed", "a\nb", {"a", "b"}},
@@ -68,8 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         Input_Case{"cr_lf_empty_last_line", "a\r\n\r\n", {"a"}},
         Input_Case{"lone_cr_kept", "a\rb\n", {"a\rb"}},
         Input_Case{"cr_before_cr_lf", "a\r\r\n", {"a\r"}},
-        Input_Case{"final_cr_kept", "a\r", {"a\r"}},
-        Input_Case{"eof_mark_dropped", "x\x1a", {"x"}},
+        Input_Case{"final_cr_kept", "a\r", {"a\r"}}, Input_Case{"eof_mark_dropped", "x\x1a", {"x"}},
         Input_Case{"eof_mark_after_line_feed", "x\n\x1a", {"x"}},
         Input_Case{"eof_mark_alone", "\x1a", {}},
         Input_Case{"eof_mark_inside_kept", "x\x1ay\n", {"x\x1ay"}},
@@ -79,6 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
         Input_Case{"form_feed_at_end", "a\n\f", {"a"}},
         Input_Case{"line_feed_form_feed_at_end", "a\n\n\f", {"a"}},
         Input_Case{"cr_lf_form_feed_at_end", "a\r\n\r\n\f", {"a"}},
+        Input_Case{"cr_lf_form_feed_eof_mark_at_end", "a\r\n\r\n\f\x1a", {"a"}},
+        Input_Case{"line_feed_form_feed_eof_mark_at_end", "a\n\n\f\x1a", {"a"}},
         Input_Case{"form_feed_first_is_text", "\fa\n", {"\fa"}},
         Input_Case{"second_form_feed_is_text", "a\n\f\fb", {"a", "\fb"}},
         Input_Case{"tab_and_nul_are_text", std::string("\ta\0b\n", 5), {std::string("\ta\0b", 4)}},
@@ -87,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
         Input_Case{"line_1025", X_1024 + "y\nz\n", {X_1024 + "y", "z"}},
         Input_Case{"line_2048_no_line_feed", X_2048, {X_2048}},
         Input_Case{"line_1024_no_line_feed", X_1024, {X_1024}},
-        Input_Case{"line_5000_cr_lf", std::string(5000, 'q') + "\r\nz", {std::string(5000, 'q'), "z"}}),
+        Input_Case{
+            "line_5000_cr_lf", std::string(5000, 'q') + "\r\nz", {std::string(5000, 'q'), "z"}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // Lines whose ends fall on, before and after the reader's block boundary,
@@ -131,7 +132,8 @@ TEST(Input_Long_Lines, ComeBackWholeFromFileToFile) {
   Write_File(directory / "shorter.dat", shorter + "\n" + shorter + "c");
   for (int round = 0; round < 2; ++round) {
     EXPECT_TRUE(Read_Lines(directory / "longer.dat") == (std::vector<std::string>{longer, "next"}));
-    EXPECT_TRUE(Read_Lines(directory / "shorter.dat") == (std::vector<std::string>{shorter, shorter + "c"}));
+    EXPECT_TRUE(Read_Lines(directory / "shorter.dat") ==
+                (std::vector<std::string>{shorter, shorter + "c"}));
   }
   Text_Files::Input_File first;
   Text_Files::Input_File second;
@@ -212,9 +214,18 @@ std::string Written(const std::function<void(Text_Files::Output_File&)>& write) 
 }
 
 TEST(Output_Conventions, EveryTerminatorGoesOutAsCrLf) {
-  EXPECT_EQ(Written([](auto& f) { f.Put_Line("a"); f.Put("b\nc"); f.New_Line(); }), "a\r\nb\r\nc\r\n");
+  EXPECT_EQ(Written([](auto& f) {
+              f.Put_Line("a");
+              f.Put("b\nc");
+              f.New_Line();
+            }),
+            "a\r\nb\r\nc\r\n");
   EXPECT_EQ(Written([](auto& f) { UStrings::Put_Line(f, ""); }), "\r\n");
-  EXPECT_EQ(Written([](auto& f) { f.Put("a\rb"); f.New_Line(); }), "a\rb\r\n");
+  EXPECT_EQ(Written([](auto& f) {
+              f.Put("a\rb");
+              f.New_Line();
+            }),
+            "a\rb\r\n");
 }
 
 TEST(Output_Conventions, ClosingEndsTheLastLineAndAnEmptyFileGetsOneTerminator) {
@@ -232,14 +243,19 @@ TEST(Output_Conventions, LargeTextsPassTheBufferUnchanged) {
     expected += line + "\r\n";
   }
   const std::string huge(3 * Block + 7, 'h');
-  EXPECT_EQ(Written([&](auto& f) { f.Put(text); f.Put_Line(huge); }), expected + huge + "\r\n");
+  EXPECT_EQ(Written([&](auto& f) {
+              f.Put(text);
+              f.Put_Line(huge);
+            }),
+            expected + huge + "\r\n");
 }
 
 // Writing a line read from a file skips the search for line feeds; the bytes
 // must be those Put_Line writes, around and beyond the output buffer's size.
 TEST(Output_Conventions, WholeLinesGoOutAsPutLineWritesThem) {
   std::vector<std::string> lines = {"", "a", "a\rb", "0 FILE x\r", std::string(1, '\x1a')};
-  for (const std::size_t length : {Block - 3, Block - 2, Block - 1, Block, Block + 1, 3 * Block + 7}) {
+  for (const std::size_t length :
+       {Block - 3, Block - 2, Block - 1, Block, Block + 1, 3 * Block + 7}) {
     lines.push_back(std::string(length, 'w'));
   }
   const auto write_all = [&](auto put) {
@@ -251,9 +267,10 @@ TEST(Output_Conventions, WholeLinesGoOutAsPutLineWritesThem) {
       put(f, "");
     });
   };
-  const std::string by_put_line = write_all([](Text_Files::Output_File& f, const std::string& line) { f.Put_Line(line); });
-  const std::string by_whole_line =
-      write_all([](Text_Files::Output_File& f, const std::string& line) { f.Put_Whole_Line(line); });
+  const std::string by_put_line =
+      write_all([](Text_Files::Output_File& f, const std::string& line) { f.Put_Line(line); });
+  const std::string by_whole_line = write_all(
+      [](Text_Files::Output_File& f, const std::string& line) { f.Put_Whole_Line(line); });
   EXPECT_TRUE(by_whole_line == by_put_line);
   // A whole line ends the line, so closing adds no second terminator.
   EXPECT_EQ(Written([](auto& f) { f.Put_Whole_Line("last"); }), "last\r\n");

@@ -1,0 +1,109 @@
+// Any file content read line by line: reading ends, and the lines are those a
+// second, plain reading of the input conventions takes from the bytes.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+#include <unistd.h>
+
+#include "support/text_files.hpp"
+
+namespace {
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+// The conventions for a regular file, one rule at a time: a final byte 26 is
+// dropped; a line ends at LF, a CR just before that LF is dropped; a form
+// feed just after a line's LF goes with it; the input ends when nothing is
+// left, or only one line end (LF or CR LF) with an optional form feed. The
+// line number after each line counts lines since the last page end, plus one.
+struct Expected_Line {
+  std::string Text;
+  std::int64_t Line_Number_After;
+  friend bool operator==(const Expected_Line&, const Expected_Line&) = default;
+};
+
+std::vector<Expected_Line> Expected_Lines(std::string bytes) {
+  if (!bytes.empty() && bytes.back() == '\x1a') bytes.pop_back();
+  std::vector<Expected_Line> lines;
+  std::int64_t number = 1;
+  std::size_t at = 0;
+  for (;;) {
+    const std::string_view rest = std::string_view(bytes).substr(at);
+    if (rest.empty() || rest == "\n" || rest == "\n\f" || rest == "\r\n" || rest == "\r\n\f") {
+      break;
+    }
+    const std::size_t end = bytes.find('\n', at);
+    if (end == std::string::npos) {
+      lines.push_back({bytes.substr(at), number + 1});
+      break;
+    }
+    std::string line = bytes.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    at = end + 1;
+    if (at < bytes.size() && bytes[at] == '\f') {
+      ++at;
+      number = 1;
+    } else {
+      ++number;
+    }
+    lines.push_back({line, number});
+  }
+  return lines;
+}
+
+// Removed again when the fuzzer ends.
+struct Scratch_Name {
+  std::string Name;
+  ~Scratch_Name() { std::remove(Name.c_str()); }
+};
+
+const std::string& Scratch_File() {
+  static const Scratch_Name scratch{(std::filesystem::temp_directory_path() /
+       ("tessaro-text-reader-fuzz-" + std::to_string(getpid()) + ".dat"))
+          .string()};
+  return scratch.Name;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // The first byte picks the reader's block: tiny ones make every line cross
+  // refills, the real one checks the common path.
+  if (size == 0) return 0;
+  static constexpr std::size_t Blocks[] = {5, 6, 7, 8, 16, 64, 1024,
+                                           Tessaro::Text_Files::Input_File::Default_Block_Size};
+  constexpr std::size_t Block_Count = sizeof Blocks / sizeof Blocks[0];
+  const std::size_t block = data[0] % Block_Count;
+  const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+
+  std::FILE* out = std::fopen(Scratch_File().c_str(), "wb");
+  Check(out != nullptr);
+  Check(std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size());
+  Check(std::fclose(out) == 0);
+
+  const std::vector<Expected_Line> expected = Expected_Lines(bytes);
+  // One reader per block size, kept from run to run as the scanning phase
+  // keeps its own: a reopened reader must not remember the last file.
+  static Tessaro::Text_Files::Input_File* readers[Block_Count] = {};
+  if (readers[block] == nullptr) readers[block] = new Tessaro::Text_Files::Input_File(Blocks[block]);
+  Tessaro::Text_Files::Input_File& file = *readers[block];
+  file.Open(Scratch_File());
+  std::vector<Expected_Line> lines;
+  while (!file.End_Of_File()) {
+    // Every line costs at least one byte of the input, so more lines than
+    // bytes means the reader no longer advances.
+    Check(lines.size() <= bytes.size());
+    const std::string_view line = file.Read_Line();
+    lines.push_back({std::string(line), file.Line()});
+  }
+  file.Close();
+  Check(lines == expected);
+  return 0;
+}

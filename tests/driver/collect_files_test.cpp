@@ -1,0 +1,65 @@
+#include "driver/collect_files.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "command_line/error_capture.hpp"
+#include "driver/scan_files.hpp"
+#include "driver/tessaro.hpp"
+#include "support/failures.hpp"
+#include "test_files.hpp"
+
+namespace Tessaro {
+namespace {
+
+using Testing::Current_Directory;
+using Testing::Error_Capture;
+using Testing::Read_File;
+using Testing::Temporary_Directory;
+using Testing::Write_File;
+
+// A file scanned and then removed before the document is written: the
+// failure leaves the phase, the sections before it stay in the document,
+// and the end of the run reports it with status 1.
+TEST(Collect_Files, AScannedFileRemovedBeforeWritingEndsTheRunKeepingTheDocumentSoFar) {
+  Temporary_Directory directory;
+  const Current_Directory inside(directory.Path());
+  Write_File("car.dat", "0 car\n1 16 0 0 0 1 0 0 0 1 0 0 0 1 gone.dat\n1 16 0 0 0 1 0 0 0 1 0 0 0 1 last.dat\n");
+  Write_File("gone.dat", "0 gone\n");
+  Write_File("last.dat", "0 last\n");
+
+  Error_Capture error;
+  Scan_Lists lists;
+  Text_Files::Output_File document;
+  document.Create("car.mpd");
+  Scan_Files("car.dat", lists, document);
+  std::filesystem::remove("gone.dat");
+
+  std::string full_name;
+  std::string message;
+  try {
+    Collect_Files(lists.Scanned_Files, document);
+    ADD_FAILURE() << "the removed file was not noticed";
+  } catch (const Name_Error& failure) {
+    full_name = failure.Full_Name();
+    message = failure.Message();
+  }
+  EXPECT_EQ(message, "gone.dat: No such file or directory");
+  EXPECT_EQ(error.Bytes(),
+            "Scanning LDraw files...\r\n"
+            "Scanning \"car.dat\"... Done.\r\nScanning \"gone.dat\"... Done.\r\nScanning \"last.dat\"... Done.\r\n"
+            "Collecting the LDraw files...\r\n"
+            "Adding \"car.dat to the MPD file.\r\nAdding \"gone.dat to the MPD file.\r\n");
+
+  // The end of the run: every open file closed with what it holds.
+  EXPECT_EQ(Report_Unhandled_Failure(full_name, message), 1);
+  EXPECT_FALSE(document.Is_Open());
+  EXPECT_EQ(Read_File("car.mpd"),
+            "0 FILE car.dat\r\n0 car\r\n1 16 0 0 0 1 0 0 0 1 0 0 0 1 gone.dat\r\n"
+            "1 16 0 0 0 1 0 0 0 1 0 0 0 1 last.dat\r\n0 FILE gone.dat\r\n");
+}
+
+}  // namespace
+}  // namespace Tessaro

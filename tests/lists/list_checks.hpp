@@ -1,0 +1,70 @@
+#pragma once
+
+// Building and checking small string lists in tests. A list is written as a
+// string of one-letter items ("abc" is a, b, c).
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "lists/string_lists.hpp"
+
+namespace Tessaro::List_Checks {
+
+using L = String_Lists;
+
+// Appends one item per letter and puts Cursor and Extra_Cursor at the given
+// numbers of items from the front.
+inline void Fill(L::List& list, std::string_view letters, int cursor = 0, int extra = 0) {
+  for (const char letter : letters) L::Insert(list, std::string(1, letter), L::Rear);
+  L::Set_Cursor(list, cursor, L::Front, L::Next, false, L::Cursor);
+  L::Set_Cursor(list, extra, L::Front, L::Next, false, L::Extra_Cursor);
+}
+
+inline std::string Letters(const L::List& list) {
+  std::string letters;
+  for (const std::string& item : L::Items(list)) letters += item;
+  return letters;
+}
+
+inline std::optional<std::string> Letter_At(std::string_view letters, int index) {
+  if (index < 0 || index >= static_cast<int>(letters.size())) return std::nullopt;
+  return std::string(1, letters[static_cast<std::size_t>(index)]);
+}
+
+// One movable position stands at index with the right items beside it.
+inline ::testing::AssertionResult Stands_At(const L::List& list, L::Movable_Position which,
+                                            std::string_view letters, int index) {
+  const L::Position_View view = L::Inspect(list, which);
+  const char* name = which == L::Cursor ? "Cursor" : "Extra_Cursor";
+  if (view.Index != index) {
+    return ::testing::AssertionFailure() << name << " Index " << view.Index << ", expected "
+                                         << index;
+  }
+  if (view.Item_Before != Letter_At(letters, index - 1) ||
+      view.Item_After != Letter_At(letters, index)) {
+    return ::testing::AssertionFailure()
+           << name << " at " << index << " has neighbours '" << view.Item_Before.value_or("-")
+           << "' / '" << view.Item_After.value_or("-") << "'";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The whole state: invariants, items, count, and both movable positions.
+inline ::testing::AssertionResult Has_State(const L::List& list, std::string_view letters,
+                                            int cursor, int extra) {
+  if (!L::Is_Well_Formed(list)) return ::testing::AssertionFailure() << "list is not well formed";
+  if (Letters(list) != letters) {
+    return ::testing::AssertionFailure() << "items \"" << Letters(list) << "\", expected \""
+                                         << letters << "\"";
+  }
+  if (L::Size(list) != static_cast<int>(letters.size())) {
+    return ::testing::AssertionFailure() << "Size " << L::Size(list);
+  }
+  if (auto result = Stands_At(list, L::Cursor, letters, cursor); !result) return result;
+  return Stands_At(list, L::Extra_Cursor, letters, extra);
+}
+
+}  // namespace Tessaro::List_Checks
