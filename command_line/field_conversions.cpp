@@ -281,8 +281,8 @@ std::optional<float> To_Real(std::string_view text) {
 
   std::vector<unsigned char> digits = literal->Integer_Digits;
   digits.insert(digits.end(), literal->Fraction_Digits.begin(), literal->Fraction_Digits.end());
-  const auto first_significant = std::find_if(digits.begin(), digits.end(),
-                                              [](unsigned char digit) { return digit != 0; });
+  const auto first_significant =
+      std::find_if(digits.begin(), digits.end(), [](unsigned char digit) { return digit != 0; });
   if (first_significant == digits.end()) return zero;
 
   // The value lies in [base^leading, base^(leading + 1)).

@@ -16,7 +16,7 @@ struct Argument_Traits {
   using Argument_Type = ::Tessaro::Argument_Type;
   static constexpr std::size_t Literal_Count = 3;
   static constexpr std::array<std::string_view, Literal_Count> Names = {"HELP", "MODEL",
-                                                                         "OVERWRITE"};
+                                                                        "OVERWRITE"};
   static constexpr std::string_view Unit_Path = "TESSARO.COMMAND_LINE_PROCESSING";
 };
 

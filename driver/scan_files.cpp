@@ -17,7 +17,8 @@ void Queue(Scan_Lists& lists, const std::string& name) {
 void Remove_Scanned_Files(Scan_Lists& lists) {
   String_Lists::Set_Cursor_At_Front(lists.Files_To_Scan);
   while (!String_Lists::Is_Cursor_At_Rear(lists.Files_To_Scan)) {
-    const std::string name = String_Lists::Get(lists.Files_To_Scan, String_Lists::Cursor, String_Lists::Next, false);
+    const std::string name =
+        String_Lists::Get(lists.Files_To_Scan, String_Lists::Cursor, String_Lists::Next, false);
     if (lists.Scanned_Index.contains(name)) {
       String_Lists::Remove(lists.Files_To_Scan, String_Lists::Cursor, String_Lists::Next, false);
     } else {
@@ -34,7 +35,8 @@ void Mark_Unavailable(Scan_Lists& lists, const std::string& name) {
 void Remove_Unavailable_Files(Scan_Lists& lists) {
   String_Lists::Set_Cursor_At_Front(lists.Files_To_Scan);
   while (!String_Lists::Is_Cursor_At_Rear(lists.Files_To_Scan)) {
-    const std::string name = String_Lists::Get(lists.Files_To_Scan, String_Lists::Cursor, String_Lists::Next, false);
+    const std::string name =
+        String_Lists::Get(lists.Files_To_Scan, String_Lists::Cursor, String_Lists::Next, false);
     if (lists.Unavailable_Index.contains(name)) {
       String_Lists::Remove(lists.Files_To_Scan, String_Lists::Cursor, String_Lists::Next, false);
     } else if (!File_System::Exists(name)) {
@@ -93,7 +95,8 @@ void Scan_Pass(Scan_Lists& lists, const Text_Files::Output_File& output) {
   Text_Files::Input_File file;
   String_Lists::Set_Cursor_At_Front(lists.Files_To_Scan);
   while (!String_Lists::Is_Cursor_At_Rear(lists.Files_To_Scan)) {
-    const std::string name = String_Lists::Get(lists.Files_To_Scan, String_Lists::Cursor, String_Lists::Next, false);
+    const std::string name =
+        String_Lists::Get(lists.Files_To_Scan, String_Lists::Cursor, String_Lists::Next, false);
     String_Lists::Remove(lists.Files_To_Scan, String_Lists::Front, String_Lists::Next, false);
     if (lists.Scanned_Index.contains(name)) continue;
     if (!File_System::Exists(name)) {

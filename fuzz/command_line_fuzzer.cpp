@@ -1,6 +1,7 @@
 // Any argument vector: creating the program's reader either succeeds with
 // the flags and field counts the words give, or writes its report and the
 // help text and raises Argument_Error. Nothing else.
+#include <unistd.h>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +14,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-#include <unistd.h>
 
 #include "driver/command_line_processing.hpp"
 #include "support/program_arguments.hpp"
@@ -74,7 +74,8 @@ Expectation Expect(const std::vector<std::string>& words) {
       expected.Fields[*named] = 0;
     } else if (i == 0) {
       expected.Report =
-          "The first command line argument is not one of the valid arguments.\r\n\r\n" + Help_Text();
+          "The first command line argument is not one of the valid arguments.\r\n\r\n" +
+          Help_Text();
       return expected;
     } else {
       ++expected.Fields[*current];
@@ -97,9 +98,10 @@ struct Scratch_Name {
 };
 
 const std::string& Error_File_Name() {
-  static const Scratch_Name scratch{(std::filesystem::temp_directory_path() /
-                                   ("tessaro-command-line-fuzz-" + std::to_string(getpid()) + ".txt"))
-                                      .string()};
+  static const Scratch_Name scratch{
+      (std::filesystem::temp_directory_path() /
+       ("tessaro-command-line-fuzz-" + std::to_string(getpid()) + ".txt"))
+          .string()};
   return scratch.Name;
 }
 

@@ -33,8 +33,8 @@ public:
   Direction Toward() { return Byte() % 2 == 0 ? String_Lists::Next : String_Lists::Previous; }
   bool Flag() { return Byte() % 2 == 1; }
   std::string Item() {
-    static const std::string Items[] = {"", "a", "b", "c", "ab",
-                                        "an item too long for any small-string buffer"};
+    static const std::string Items[] = {"",  "a",  "b",
+                                        "c", "ab", "an item too long for any small-string buffer"};
     return Items[Byte() % 6];
   }
 
@@ -55,10 +55,14 @@ struct Model {
   Count Gap(Position where) {
     if (Items.empty()) return 0;
     switch (where) {
-      case Position::Front: return 0;
-      case Position::Rear: return Size();
-      case Position::Cursor: return Cursor;
-      case Position::Extra_Cursor: return Extra;
+      case Position::Front:
+        return 0;
+      case Position::Rear:
+        return Size();
+      case Position::Cursor:
+        return Cursor;
+      case Position::Extra_Cursor:
+        return Extra;
     }
     return 0;
   }
@@ -118,7 +122,8 @@ struct Model {
     return Items[static_cast<std::size_t>(toward == Direction::Next ? gap : gap - 1)];
   }
 
-  bool Find(const std::string& item, Position from, Direction toward, bool circular, Movable which) {
+  bool Find(const std::string& item, Position from, Direction toward, bool circular,
+            Movable which) {
     if (Items.empty()) return false;
     Count gap = Gap(from);
     if (!Has_Neighbour(gap, toward)) {
@@ -230,7 +235,8 @@ void Run(Script& script) {
         const Direction toward = script.Toward();
         const bool circular = script.Flag();
         const Count at = model.Neighbour(where, toward, circular);
-        const bool missing = Raises_Missing_Item([&] { String_Lists::Remove(list, where, toward, circular); });
+        const bool missing =
+            Raises_Missing_Item([&] { String_Lists::Remove(list, where, toward, circular); });
         Check(missing == (at < 0));
         if (!missing) model.Erase(at);
         break;
@@ -241,7 +247,8 @@ void Run(Script& script) {
         const bool circular = script.Flag();
         const Count at = model.Neighbour(where, toward, circular);
         std::string got = "unchanged";
-        const bool missing = Raises_Missing_Item([&] { got = String_Lists::Get(list, where, toward, circular); });
+        const bool missing =
+            Raises_Missing_Item([&] { got = String_Lists::Get(list, where, toward, circular); });
         Check(missing == (at < 0));
         Check(missing ? got == "unchanged" : got == model.Items[static_cast<std::size_t>(at)]);
         break;
@@ -252,7 +259,8 @@ void Run(Script& script) {
         const Direction toward = script.Toward();
         const bool circular = script.Flag();
         const Count at = model.Neighbour(where, toward, circular);
-        const bool missing = Raises_Missing_Item([&] { String_Lists::Set(list, item, where, toward, circular); });
+        const bool missing =
+            Raises_Missing_Item([&] { String_Lists::Set(list, item, where, toward, circular); });
         Check(missing == (at < 0));
         if (!missing) model.Items[static_cast<std::size_t>(at)] = item;
         break;
@@ -313,7 +321,8 @@ void Run(Script& script) {
         const bool circular = script.Flag();
         const Movable which = script.Which();
         const bool found = model.Find(item, from, toward, circular, which);
-        Check(String_Lists::Find_And_Set_Cursor(list, item, from, toward, circular, which) == found);
+        Check(String_Lists::Find_And_Set_Cursor(list, item, from, toward, circular, which) ==
+              found);
         if (found) Check(String_Lists::Get(list, which, toward, false) == item);
         break;
       }
@@ -326,8 +335,7 @@ void Run(Script& script) {
         if (!model.Items.empty()) {
           const Count gap = model.Gap(from);
           for (Count i = 0; i < model.Size(); ++i) {
-            const bool looked_at =
-                circular || (toward == Direction::Next ? i >= gap : i < gap);
+            const bool looked_at = circular || (toward == Direction::Next ? i >= gap : i < gap);
             if (looked_at && model.Items[static_cast<std::size_t>(i)] == item) ++expected;
           }
         }
@@ -363,7 +371,8 @@ void Run(Script& script) {
             [&] { String_Lists::Swap(list, where_1, toward_1, where_2, toward_2, circular); });
         Check(missing == (a < 0 || b < 0));
         if (!missing) {
-          std::swap(model.Items[static_cast<std::size_t>(a)], model.Items[static_cast<std::size_t>(b)]);
+          std::swap(model.Items[static_cast<std::size_t>(a)],
+                    model.Items[static_cast<std::size_t>(b)]);
         }
         break;
       }
@@ -375,7 +384,8 @@ void Run(Script& script) {
         const Direction toward = script.Toward();
         const bool circular = script.Flag();
         const Count at = source.Neighbour(from, toward, circular);
-        const bool same_place = one == other && !source.Items.empty() && model.Gap(where) == source.Gap(from);
+        const bool same_place =
+            one == other && !source.Items.empty() && model.Gap(where) == source.Gap(from);
         const bool missing = Raises_Missing_Item(
             [&] { String_Lists::Move(list, lists[other], where, from, toward, circular); });
         Check(missing == (source.Items.empty() || (!same_place && at < 0)));

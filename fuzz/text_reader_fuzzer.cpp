@@ -1,5 +1,6 @@
 // Any file content read line by line: reading ends, and the lines are those a
 // second, plain reading of the input conventions takes from the bytes.
+#include <unistd.h>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -8,7 +9,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-#include <unistd.h>
 
 #include "support/text_files.hpp"
 
@@ -65,7 +65,8 @@ struct Scratch_Name {
 };
 
 const std::string& Scratch_File() {
-  static const Scratch_Name scratch{(std::filesystem::temp_directory_path() /
+  static const Scratch_Name scratch{
+      (std::filesystem::temp_directory_path() /
        ("tessaro-text-reader-fuzz-" + std::to_string(getpid()) + ".dat"))
           .string()};
   return scratch.Name;
@@ -77,8 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The first byte picks the reader's block: tiny ones make every line cross
   // refills, the real one checks the common path.
   if (size == 0) return 0;
-  static constexpr std::size_t Blocks[] = {5, 6, 7, 8, 16, 64, 1024,
-                                           Tessaro::Text_Files::Input_File::Default_Block_Size};
+  static constexpr std::size_t Blocks[] = {
+      5, 6, 7, 8, 16, 64, 1024, Tessaro::Text_Files::Input_File::Default_Block_Size};
   constexpr std::size_t Block_Count = sizeof Blocks / sizeof Blocks[0];
   const std::size_t block = data[0] % Block_Count;
   const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
@@ -92,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // One reader per block size, kept from run to run as the scanning phase
   // keeps its own: a reopened reader must not remember the last file.
   static Tessaro::Text_Files::Input_File* readers[Block_Count] = {};
-  if (readers[block] == nullptr) readers[block] = new Tessaro::Text_Files::Input_File(Blocks[block]);
+  if (readers[block] == nullptr)
+    readers[block] = new Tessaro::Text_Files::Input_File(Blocks[block]);
   Tessaro::Text_Files::Input_File& file = *readers[block];
   file.Open(Scratch_File());
   std::vector<Expected_Line> lines;

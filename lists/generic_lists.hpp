@@ -82,8 +82,7 @@ public:
   // No item next to the position on the side asked for.
   class Missing_Item_Error : public Failure {
   public:
-    Missing_Item_Error()
-        : Failure(std::string(Unit_Traits::Unit_Path) + ".MISSING_ITEM_ERROR") {}
+    Missing_Item_Error() : Failure(std::string(Unit_Traits::Unit_Path) + ".MISSING_ITEM_ERROR") {}
   };
 
 private:
@@ -203,8 +202,7 @@ public:
 
   // Item receives the item next to where, which is then removed. On
   // Missing_Item_Error neither item nor the list has changed.
-  static void Remove(List& list, Item_Type& item, Position where, Direction toward,
-                     bool circular);
+  static void Remove(List& list, Item_Type& item, Position where, Direction toward, bool circular);
 
   // Exchanges the places of two items by relinking their cells; positions keep
   // their Index. Missing_Item_Error when either item does not exist.
@@ -213,8 +211,8 @@ public:
 
   // Takes the item next to from out of source and inserts it into target at
   // where. Missing_Item_Error when source has no such item.
-  static void Move(List& target, List& source, Position where, Position from,
-                   Direction toward, bool circular);
+  static void Move(List& target, List& source, Position where, Position from, Direction toward,
+                   bool circular);
 
   // Moves the range out of source into target at where, in the order Copy
   // would give. Raises nothing of its own.
@@ -223,8 +221,8 @@ public:
 
   // How many items from the neighbour of from onward (once around with
   // circular) equal item.
-  static Count_Type Number(const List& list, const Item_Type& item, Position from,
-                           Direction toward, bool circular);
+  static Count_Type Number(const List& list, const Item_Type& item, Position from, Direction toward,
+                           bool circular);
 
   static bool Is_Present(const List& list, const Item_Type& item);
 
@@ -242,8 +240,7 @@ public:
   };
   // Which way and how far which lies from from, without a wrap; (Previous, 0)
   // when both movable positions are at one gap, (Next, 0) in an empty list.
-  static Cursor_Distance Cursor_Position(const List& list, Position from,
-                                         Movable_Position which);
+  static Cursor_Distance Cursor_Position(const List& list, Position from, Movable_Position which);
 
   // ---- Inspection, for checks and diagnostics ----
 
@@ -268,9 +265,7 @@ public:
 private:
   enum class Edit { Insertion, Removal };
 
-  static Movable_Position As_Movable(Position where) noexcept {
-    return Movable_Position(where);
-  }
+  static Movable_Position As_Movable(Position where) noexcept { return Movable_Position(where); }
   static bool Is_Movable(Position where) noexcept {
     return where == Position::Cursor || where == Position::Extra_Cursor;
   }
@@ -283,8 +278,7 @@ private:
   static Gap Get_Cursor_Link(const List& list, Movable_Position which) noexcept;
   static void Put_Cursor_Link(List& list, Movable_Position which, const Gap& gap) noexcept;
   static Gap& Cursor_Link(List& list, Movable_Position which) noexcept;
-  static Cell* Get_Link(const List& list, Position where, Direction toward,
-                        bool circular) noexcept;
+  static Cell* Get_Link(const List& list, Position where, Direction toward, bool circular) noexcept;
   static bool Move_Forward_Cursor(const List& list, Gap& gap, bool circular) noexcept;
   static bool Move_Back_Cursor(const List& list, Gap& gap, bool circular) noexcept;
   static bool Step(const List& list, Gap& gap, Direction toward, bool circular) noexcept;
@@ -304,18 +298,18 @@ private:
                          bool circular, Visitor visit);
   static std::vector<Cell*> Range_Cells(const List& list, Position from, Position to,
                                         Direction toward, bool circular);
-  static std::size_t Range_Length(const List& list, Position from, Position to,
-                                  Direction toward, bool circular);
+  static std::size_t Range_Length(const List& list, Position from, Position to, Direction toward,
+                                  bool circular);
   static bool Is_Between(const List& list, Position from, Position to, Position point,
                          Direction toward, bool circular) noexcept;
-  static void Create_Intermediate(const List& source, List& temporary, Position from,
-                                  Position to, Direction toward, bool circular);
+  static void Create_Intermediate(const List& source, List& temporary, Position from, Position to,
+                                  Direction toward, bool circular);
   static bool Would_Take_Back(const List& list, Position where, Position from,
                               Direction toward) noexcept;
-  static void Move_Items(List& target, Position where, List& source, Position from,
-                         Position to, Direction toward, bool circular, std::size_t count);
-  static void Move_Through_Intermediate(List& list, Position where, Position from,
-                                        Position to, Direction toward, bool circular);
+  static void Move_Items(List& target, Position where, List& source, Position from, Position to,
+                         Direction toward, bool circular, std::size_t count);
+  static void Move_Through_Intermediate(List& list, Position where, Position from, Position to,
+                                        Direction toward, bool circular);
 
   static Cell* Free_List;
   static std::size_t Free_List_Size;
@@ -489,10 +483,12 @@ bool Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Step(const List& list
 }
 
 template <typename Item_Type, typename Item_Equality, typename Unit_Traits>
-auto Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Get_Direction(
-    const List& list, Position a, Position b) noexcept -> Direction {
+auto Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Get_Direction(const List& list,
+                                                                         Position a,
+                                                                         Position b) noexcept
+    -> Direction {
   return Init_Cursor_Position(list, a).Index < Init_Cursor_Position(list, b).Index ? Next
-                                                                                     : Previous;
+                                                                                   : Previous;
 }
 
 // Brings the movable positions up to date after cell was inserted or removed
@@ -624,8 +620,7 @@ void Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Destroy(List& list) n
 // ---- Core operations ----
 
 template <typename Item_Type, typename Item_Equality, typename Unit_Traits>
-void Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Insert(List& list,
-                                                                  const Item_Type& item,
+void Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Insert(List& list, const Item_Type& item,
                                                                   Position where) {
   if (list.Item_Count == std::numeric_limits<Count_Type>::max()) {
     throw std::length_error(std::string(Unit_Traits::Unit_Path) + ".INSERT: list is full");
@@ -677,8 +672,7 @@ void Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Insert(List& list,
 
 template <typename Item_Type, typename Item_Equality, typename Unit_Traits>
 void Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Remove(List& list, Position where,
-                                                                  Direction toward,
-                                                                  bool circular) {
+                                                                  Direction toward, bool circular) {
   Cell* cell = Get_Link(list, where, toward, circular);
   if (cell == nullptr) throw Missing_Item_Error();
   // Across the wrap a movable position's gap is not next to the cell, so the
@@ -710,8 +704,8 @@ void Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Remove(List& list, Po
   }
   if (Is_Movable(where)) {
     Gap& gap = Cursor_Link(list, As_Movable(where));
-    gap = toward == Next ? Gap{gap.Before, next, gap.Index}
-                         : Gap{previous, gap.After, gap.Index - 1};
+    gap =
+        toward == Next ? Gap{gap.Before, next, gap.Index} : Gap{previous, gap.After, gap.Index - 1};
   }
   Manage_Cursor(list, Edit::Removal, where, cell, Gap{});
   Release(cell);
@@ -728,9 +722,11 @@ Item_Type Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Get(const List& 
 }
 
 template <typename Item_Type, typename Item_Equality, typename Unit_Traits>
-void Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Set_Cursor(
-    List& list, Count_Type count, Position from, Direction toward, bool circular,
-    Movable_Position which) {
+void Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Set_Cursor(List& list, Count_Type count,
+                                                                      Position from,
+                                                                      Direction toward,
+                                                                      bool circular,
+                                                                      Movable_Position which) {
   if (count < 0) throw Cursor_Error();
   if (list.Item_Count == 0) {
     if (count != 0) throw Cursor_Error();
@@ -815,8 +811,7 @@ bool Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Holds_No_Item(
 template <typename Item_Type, typename Item_Equality, typename Unit_Traits>
 template <typename Visitor>
 void Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Walk_Range(
-    const List& list, Position from, Position to, Direction toward, bool circular,
-    Visitor visit) {
+    const List& list, Position from, Position to, Direction toward, bool circular, Visitor visit) {
   Gap gap = Init_Cursor_Position(list, from);
   const Gap end = Init_Cursor_Position(list, to);
   for (std::int64_t steps = 0; steps <= list.Item_Count; ++steps) {
@@ -828,8 +823,10 @@ void Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Walk_Range(
 }
 
 template <typename Item_Type, typename Item_Equality, typename Unit_Traits>
-auto Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Range_Cells(
-    const List& list, Position from, Position to, Direction toward, bool circular)
+auto Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Range_Cells(const List& list,
+                                                                       Position from, Position to,
+                                                                       Direction toward,
+                                                                       bool circular)
     -> std::vector<Cell*> {
   std::vector<Cell*> cells;
   Walk_Range(list, from, to, toward, circular, [&cells](Cell* cell) { cells.push_back(cell); });
@@ -848,9 +845,11 @@ std::size_t Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Range_Length(
 // of from (which is not itself tested), the gap of point comes no later than
 // the gap of to.
 template <typename Item_Type, typename Item_Equality, typename Unit_Traits>
-bool Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Is_Between(
-    const List& list, Position from, Position to, Position point, Direction toward,
-    bool circular) noexcept {
+bool Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Is_Between(const List& list,
+                                                                      Position from, Position to,
+                                                                      Position point,
+                                                                      Direction toward,
+                                                                      bool circular) noexcept {
   Gap gap = Init_Cursor_Position(list, from);
   const Gap end = Init_Cursor_Position(list, to);
   const Gap target = Init_Cursor_Position(list, point);
@@ -884,8 +883,7 @@ void Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Assign(List& target,
 }
 
 template <typename Item_Type, typename Item_Equality, typename Unit_Traits>
-void Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Copy(List& target,
-                                                                const List& source,
+void Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Copy(List& target, const List& source,
                                                                 Position where, Position from,
                                                                 Direction toward, Position to,
                                                                 bool circular) {
@@ -930,8 +928,7 @@ void Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Set(List& list, const
 
 template <typename Item_Type, typename Item_Equality, typename Unit_Traits>
 void Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Remove(List& list, Item_Type& item,
-                                                                  Position where,
-                                                                  Direction toward,
+                                                                  Position where, Direction toward,
                                                                   bool circular) {
   item = Get(list, where, toward, circular);
   Remove(list, where, toward, circular);
@@ -941,8 +938,7 @@ template <typename Item_Type, typename Item_Equality, typename Unit_Traits>
 void Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Swap(List& list, Position where_1,
                                                                 Direction toward_1,
                                                                 Position where_2,
-                                                                Direction toward_2,
-                                                                bool circular) {
+                                                                Direction toward_2, bool circular) {
   Cell* a = Get_Link(list, where_1, toward_1, circular);
   Cell* b = Get_Link(list, where_2, toward_2, circular);
   if (a == nullptr || b == nullptr) throw Missing_Item_Error();
@@ -1013,8 +1009,7 @@ void Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Swap(List& list, Posi
 template <typename Item_Type, typename Item_Equality, typename Unit_Traits>
 void Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Move(List& target, List& source,
                                                                 Position where, Position from,
-                                                                Direction toward,
-                                                                bool circular) {
+                                                                Direction toward, bool circular) {
   if (source.Item_Count == 0) throw Missing_Item_Error();
   if (Is_Same_List(target, source) &&
       Init_Cursor_Position(source, where) == Init_Cursor_Position(source, from)) {
@@ -1028,8 +1023,8 @@ void Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Move(List& target, Li
 // Within one list, with where at the gap of from: whether the item just
 // inserted at where would be the next one taken at from, so that moving a
 // range of more than one item item by item would take that item again and
-// again and never reach the end of the range. An insertion leaves where (and Rear) behind the new item and every
-// other position at that gap in front of it.
+// again and never reach the end of the range. An insertion leaves where (and Rear) behind the new
+// item and every other position at that gap in front of it.
 template <typename Item_Type, typename Item_Equality, typename Unit_Traits>
 bool Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Would_Take_Back(
     const List& list, Position where, Position from, Direction toward) noexcept {
@@ -1042,9 +1037,11 @@ bool Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Would_Take_Back(
 // Takes count items out of source, each from the from end of what is left of
 // the range (from the to end when inserting at Front), into target at where.
 template <typename Item_Type, typename Item_Equality, typename Unit_Traits>
-void Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Move_Items(
-    List& target, Position where, List& source, Position from, Position to, Direction toward,
-    bool circular, std::size_t count) {
+void Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Move_Items(List& target, Position where,
+                                                                      List& source, Position from,
+                                                                      Position to, Direction toward,
+                                                                      bool circular,
+                                                                      std::size_t count) {
   const Position take_at = where == Position::Front ? to : from;
   const Direction take_toward = where == Position::Front ? Other_Direction(toward) : toward;
   for (; count > 0; --count) {
@@ -1102,8 +1099,7 @@ void Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Move(List& target, Li
 template <typename Item_Type, typename Item_Equality, typename Unit_Traits>
 auto Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Number(const List& list,
                                                                   const Item_Type& item,
-                                                                  Position from,
-                                                                  Direction toward,
+                                                                  Position from, Direction toward,
                                                                   bool circular) -> Count_Type {
   const Item_Equality equal{};
   Count_Type found = 0;
@@ -1162,8 +1158,10 @@ auto Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Cursor_Position(
 }
 
 template <typename Item_Type, typename Item_Equality, typename Unit_Traits>
-auto Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Cursor_Position(
-    const List& list, Position from, Movable_Position which) -> Cursor_Distance {
+auto Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Cursor_Position(const List& list,
+                                                                           Position from,
+                                                                           Movable_Position which)
+    -> Cursor_Distance {
   if (list.Item_Count == 0) return Cursor_Distance{Next, 0};
   const Count_Type index = Get_Cursor_Link(list, which).Index;
   if (from == Position::Front) return Cursor_Distance{Next, index};
@@ -1220,8 +1218,7 @@ bool Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Is_Well_Formed(const 
     after = after->Next_Cell;
     ++index;
   }
-  return index == list.Item_Count && before == list.Rear_Cell && cursor_found &&
-         extra_cursor_found;
+  return index == list.Item_Count && before == list.Rear_Cell && cursor_found && extra_cursor_found;
 }
 
 template <typename Item_Type, typename Item_Equality, typename Unit_Traits>

@@ -24,8 +24,7 @@ private:
 // A file cannot be opened or created under the name given.
 class Name_Error : public Failure {
 public:
-  explicit Name_Error(std::string message)
-      : Failure("TESSARO.IO.NAME_ERROR", std::move(message)) {}
+  explicit Name_Error(std::string message) : Failure("TESSARO.IO.NAME_ERROR", std::move(message)) {}
 };
 
 // Reading or writing an open file failed (disk full, closed stream, I/O error).
@@ -38,8 +37,7 @@ public:
 // A read was asked of a file that is at its end.
 class End_Error : public Failure {
 public:
-  explicit End_Error(std::string message)
-      : Failure("TESSARO.IO.END_ERROR", std::move(message)) {}
+  explicit End_Error(std::string message) : Failure("TESSARO.IO.END_ERROR", std::move(message)) {}
 };
 
 // The text of the system's reason for the last failed C library call (errno).

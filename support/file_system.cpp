@@ -36,7 +36,8 @@ bool Exists(const std::string& name) {
     std::fclose(file);
     return true;
   } catch (...) {
-    Text_Files::Output_File::Standard_Output().Put_Line("File_System.Exists: Unexpected exception.");
+    Text_Files::Output_File::Standard_Output().Put_Line(
+        "File_System.Exists: Unexpected exception.");
     throw;
   }
 }

@@ -4,8 +4,7 @@
 
 namespace Tessaro {
 
-Program_Arguments::Program_Arguments(std::string command_name,
-                                     std::vector<std::string> arguments)
+Program_Arguments::Program_Arguments(std::string command_name, std::vector<std::string> arguments)
     : Command_Name_(std::move(command_name)), Arguments_(std::move(arguments)) {}
 
 Program_Arguments Program_Arguments::From_Main(int argc, const char* const* argv) {

@@ -2,9 +2,9 @@
 
 #if defined(__unix__) || defined(__APPLE__)
 #define TESSARO_POSIX_DESCRIPTORS 1
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
 #endif
 
 namespace Tessaro::Standard_Descriptors {

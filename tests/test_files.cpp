@@ -14,9 +14,9 @@ Temporary_Directory::Temporary_Directory() {
   static std::atomic<unsigned> counter{0};
   std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const fs::path candidate = fs::temp_directory_path() /
-                               ("tessaro-test-" + std::to_string(random()) + "-" +
-                                std::to_string(counter++));
+    const fs::path candidate =
+        fs::temp_directory_path() /
+        ("tessaro-test-" + std::to_string(random()) + "-" + std::to_string(counter++));
     if (fs::create_directory(candidate)) {
       Path_ = candidate;
       return;

@@ -138,20 +138,30 @@ struct Missing_Field_Case {
 };
 
 const Missing_Field_Case Missing_Field_Cases[] = {
-    {{"-model", "a.ldr"}, Argument_Type::MODEL, 2,
+    {{"-model", "a.ldr"},
+     Argument_Type::MODEL,
+     2,
      "Error: Asked for field number  2 for the argument '-model'. Only  1 were passed to the "
      "program."},
-    {{"-model", "a.ldr"}, Argument_Type::OVERWRITE, 1,
+    {{"-model", "a.ldr"},
+     Argument_Type::OVERWRITE,
+     1,
      "Error: Asked for field number  1 for the argument '-overwrite'. Only  0 were passed to the "
      "program."},
-    {{}, Argument_Type::MODEL, 1,
+    {{},
+     Argument_Type::MODEL,
+     1,
      "Error: Asked for field number  1 for the argument '-model'. Only  0 were passed to the "
      "program."},
     // Field numbers start at 1: none below is ever given.
-    {{"-model", "a.ldr"}, Argument_Type::MODEL, 0,
+    {{"-model", "a.ldr"},
+     Argument_Type::MODEL,
+     0,
      "Error: Asked for field number  0 for the argument '-model'. Only  1 were passed to the "
      "program."},
-    {{"-model", "a.ldr"}, Argument_Type::MODEL, -1,
+    {{"-model", "a.ldr"},
+     Argument_Type::MODEL,
+     -1,
      "Error: Asked for field number -1 for the argument '-model'. Only  1 were passed to the "
      "program."},
 };
@@ -223,7 +233,8 @@ const std::string Not_A_Real =
 TEST(Command_Line_Processing, Typed_Reads_Of_A_Field) {
   for (const Typed_Case& c : Typed_Cases) {
     SCOPED_TRACE(std::string("field \"") + c.Field + "\"");
-    const Command_Line_Processing reader(Program_Argument_Table(), Command_Line({"-model", c.Field}));
+    const Command_Line_Processing reader(Program_Argument_Table(),
+                                         Command_Line({"-model", c.Field}));
     {
       Error_Capture capture;
       if (c.Integer) {

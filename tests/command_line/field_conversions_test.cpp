@@ -42,7 +42,7 @@ const Integer_Case Integer_Cases[] = {
     {"1E3", 1000},
     {"1e+3", 1000},
     {"1E0_3", 1000},
-    {"2#1#E4", 16},      // the exponent is a power of the base
+    {"2#1#E4", 16},  // the exponent is a power of the base
     {"16#F#E1", 240},
     {"-16#80000000#", Smallest},
     {"2#1#E30", 1 << 30},
@@ -185,7 +185,8 @@ TEST(Field_Conversions, Decimal_Reals_Round_Like_The_Library) {
   for (int i = 0; i < 6000; ++i) {
     std::string integer_part, fraction_part;
     for (int n = length(random); n > 0; --n) integer_part += static_cast<char>('0' + digit(random));
-    for (int n = length(random) - 1; n > 0; --n) fraction_part += static_cast<char>('0' + digit(random));
+    for (int n = length(random) - 1; n > 0; --n)
+      fraction_part += static_cast<char>('0' + digit(random));
     std::string text = integer_part;
     if (!fraction_part.empty()) {
       text += '.';
@@ -282,8 +283,14 @@ TEST(Field_Conversions, Images_Read_Back) {
   for (const std::int32_t value : {0, 1, -1, 42, -7, Largest, Smallest}) {
     EXPECT_EQ(To_Integer(Integer_Image(value)), value);
   }
-  const float reals[] = {0.0f, 1.5f, -2.25f, 1.2345678f, 1e-3f, 3e38f,
-                         std::numeric_limits<float>::max(), std::numeric_limits<float>::denorm_min()};
+  const float reals[] = {0.0f,
+                         1.5f,
+                         -2.25f,
+                         1.2345678f,
+                         1e-3f,
+                         3e38f,
+                         std::numeric_limits<float>::max(),
+                         std::numeric_limits<float>::denorm_min()};
   for (const float value : reals) {
     const std::optional<float> back = To_Real(Real_Image(value));
     ASSERT_TRUE(back) << Real_Image(value);

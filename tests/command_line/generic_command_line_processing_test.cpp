@@ -136,10 +136,9 @@ TEST(Generic_Command_Line_Processing, Answers_After_Creation) {
   EXPECT_EQ(reader.Value(Test_Argument::SIZES, 2), "2");
   EXPECT_EQ(reader.Value(Test_Argument::PAIR, 1), "x");
   EXPECT_EQ(reader.Value(Test_Argument::PAIR, 2), "y");
-  for (const Test_Argument argument : {Test_Argument::NAME, Test_Argument::SIZES,
-                                       Test_Argument::LEVELS, Test_Argument::PAIR,
-                                       Test_Argument::VERBOSE, Test_Argument::CAFE,
-                                       Test_Argument::SIGNS}) {
+  for (const Test_Argument argument :
+       {Test_Argument::NAME, Test_Argument::SIZES, Test_Argument::LEVELS, Test_Argument::PAIR,
+        Test_Argument::VERBOSE, Test_Argument::CAFE, Test_Argument::SIGNS}) {
     EXPECT_TRUE(reader.Valid(argument));
   }
 }
@@ -150,7 +149,8 @@ TEST(Generic_Command_Line_Processing, Argument_Error_Is_Named_After_The_Instance
 }
 
 TEST(Generic_Command_Line_Processing, Typed_Reads_Over_Several_Fields) {
-  const Test_Processing reader = Reader({"-name", "n", "-verbose", "-sizes", "1_000", "16#F.8#", "x"});
+  const Test_Processing reader =
+      Reader({"-name", "n", "-verbose", "-sizes", "1_000", "16#F.8#", "x"});
   Error_Capture capture;
   EXPECT_EQ(reader.Value<std::int32_t>(Test_Argument::SIZES, 1), 1000);
   EXPECT_EQ(reader.Value<float>(Test_Argument::SIZES, 2), 15.5f);
@@ -164,7 +164,8 @@ TEST(Generic_Command_Line_Processing, Bad_Third_Field_Names_Its_Number) {
   const Test_Processing reader = Reader({"-name", "n", "-verbose", "-sizes", "1", "2", "x"});
   {
     Error_Capture capture;
-    EXPECT_THROW(reader.Value<std::int32_t>(Test_Argument::SIZES, 3), Test_Processing::Argument_Error);
+    EXPECT_THROW(reader.Value<std::int32_t>(Test_Argument::SIZES, 3),
+                 Test_Processing::Argument_Error);
     EXPECT_EQ(capture.Bytes(),
               "Error: Field number  3 for the argument '-sizes' should be an integer.\r\n\r\n" +
                   Help_Text);

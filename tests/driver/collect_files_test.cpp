@@ -26,7 +26,9 @@ using Testing::Write_File;
 TEST(Collect_Files, AScannedFileRemovedBeforeWritingEndsTheRunKeepingTheDocumentSoFar) {
   Temporary_Directory directory;
   const Current_Directory inside(directory.Path());
-  Write_File("car.dat", "0 car\n1 16 0 0 0 1 0 0 0 1 0 0 0 1 gone.dat\n1 16 0 0 0 1 0 0 0 1 0 0 0 1 last.dat\n");
+  Write_File(
+      "car.dat",
+      "0 car\n1 16 0 0 0 1 0 0 0 1 0 0 0 1 gone.dat\n1 16 0 0 0 1 0 0 0 1 0 0 0 1 last.dat\n");
   Write_File("gone.dat", "0 gone\n");
   Write_File("last.dat", "0 last\n");
 
@@ -49,7 +51,8 @@ TEST(Collect_Files, AScannedFileRemovedBeforeWritingEndsTheRunKeepingTheDocument
   EXPECT_EQ(message, "gone.dat: No such file or directory");
   EXPECT_EQ(error.Bytes(),
             "Scanning LDraw files...\r\n"
-            "Scanning \"car.dat\"... Done.\r\nScanning \"gone.dat\"... Done.\r\nScanning \"last.dat\"... Done.\r\n"
+            "Scanning \"car.dat\"... Done.\r\nScanning \"gone.dat\"... Done.\r\nScanning "
+            "\"last.dat\"... Done.\r\n"
             "Collecting the LDraw files...\r\n"
             "Adding \"car.dat to the MPD file.\r\nAdding \"gone.dat to the MPD file.\r\n");
 

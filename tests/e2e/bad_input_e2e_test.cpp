@@ -90,8 +90,12 @@ bool Heavy_Tests_Asked() {
 
 class Bad_Input : public ::testing::Test {
 protected:
-  void File(const std::string& name, const std::string& bytes) { Write_File(Directory / name, bytes); }
-  Run_Result Run(const std::vector<std::string>& words) { return Run_Tessaro(Directory.Path().string(), words); }
+  void File(const std::string& name, const std::string& bytes) {
+    Write_File(Directory / name, bytes);
+  }
+  Run_Result Run(const std::vector<std::string>& words) {
+    return Run_Tessaro(Directory.Path().string(), words);
+  }
   std::string Read(const std::string& name) { return Read_File(Directory / name); }
 
   Temporary_Directory Directory;
@@ -120,8 +124,8 @@ TEST_F(Bad_Input, BinaryFilesAreCopiedByTheLineConventions) {
   const Run_Result result = Run({"-model", "car"});
   EXPECT_EQ(result.Exit_Status, 0);
   EXPECT_EQ(result.Standard_Error, Progress("car", {"car.dat", "binary.dat"}));
-  EXPECT_EQ(Read("car.mpd"),
-            "0 FILE car.dat\r\n" + Section_Body(model) + "0 FILE binary.dat\r\n" + Section_Body(binary));
+  EXPECT_EQ(Read("car.mpd"), "0 FILE car.dat\r\n" + Section_Body(model) + "0 FILE binary.dat\r\n" +
+                                 Section_Body(binary));
 }
 
 TEST_F(Bad_Input, HundredThousandReferencesToOneNameScanItOnce) {
@@ -165,8 +169,9 @@ TEST_F(Bad_Input, AModelNameOfTenThousandCharactersEndsBeforeScanning) {
     EXPECT_EQ(result.Standard_Error,
               Crlf("Collecting \"" + model + ".dat\" and it's  submodels into \"" + model +
                    ".mpd\"...\nTessaro: An undocumented exception was raised. Aborting ...\n"));
-    EXPECT_EQ(result.Standard_Output, Expected_Report(result.Standard_Output, "TESSARO.IO.NAME_ERROR",
-                                                      model + ".mpd", "File name too long"));
+    EXPECT_EQ(result.Standard_Output,
+              Expected_Report(result.Standard_Output, "TESSARO.IO.NAME_ERROR", model + ".mpd",
+                              "File name too long"));
     EXPECT_TRUE(fs::is_empty(Directory.Path()));
   }
 }
@@ -195,7 +200,8 @@ TEST_F(Bad_Input, HeavyAGigabyteWithoutLineFeedIsOneLine) {
   // The line must be held whole, once, with room to grow; not many times.
   EXPECT_LT(Peak_Child_Memory(), 3 * Size);
 
-  const std::string head = Crlf("0 FILE car.dat\n0 car\n" + Reference_Prefix + "big.dat\n0 FILE big.dat\n");
+  const std::string head =
+      Crlf("0 FILE car.dat\n0 car\n" + Reference_Prefix + "big.dat\n0 FILE big.dat\n");
   ASSERT_EQ(fs::file_size(Directory / "car.mpd"), head.size() + Size + 2);
   std::ifstream document(Directory / "car.mpd", std::ios::binary);
   std::string block(head.size(), '\0');

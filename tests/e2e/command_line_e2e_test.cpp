@@ -16,7 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string Argument_Error = "\r\nraised TESSARO.COMMAND_LINE_PROCESSING.ARGUMENT_ERROR\r\n";
-const std::string First_Argument = "The first command line argument is not one of the valid arguments.\r\n";
+const std::string First_Argument =
+    "The first command line argument is not one of the valid arguments.\r\n";
 
 std::string Problems(const std::string& flags) {
   return "Error. Problems with the command line arguments: " + flags + ".\r\n";
@@ -93,13 +94,17 @@ INSTANTIATE_TEST_SUITE_P(
         Invalid_Case{"first_word_no_flag", {"a.ldr", "-model"}, First_Argument},
         Invalid_Case{"double_dash", {"--model", "a.ldr"}, First_Argument},
         Invalid_Case{"bare_word", {"model", "a.ldr"}, First_Argument},
-        Invalid_Case{"overwrite_with_field", {"-overwrite", "x", "-model", "a.ldr"}, Problems("-overwrite")},
-        Invalid_Case{"several_invalid", {"-model", "a", "b", "-overwrite", "c"},
+        Invalid_Case{
+            "overwrite_with_field", {"-overwrite", "x", "-model", "a.ldr"}, Problems("-overwrite")},
+        Invalid_Case{"several_invalid",
+                     {"-model", "a", "b", "-overwrite", "c"},
                      Problems("-model, -overwrite")},
         Invalid_Case{"help_with_field", {"-help", "me"}, Problems("-help")},
         Invalid_Case{"field_that_reads_as_flag", {"-model", "amodel"}, Problems("-model")},
-        Invalid_Case{"errorlog_last_is_a_field", {"-model", "car", "-errorlog"}, Problems("-model")},
-        Invalid_Case{"errorlog_in_capitals", {"-ERRORLOG", "log.txt", "-model", "car"}, First_Argument}),
+        Invalid_Case{
+            "errorlog_last_is_a_field", {"-model", "car", "-errorlog"}, Problems("-model")},
+        Invalid_Case{
+            "errorlog_in_capitals", {"-ERRORLOG", "log.txt", "-model", "car"}, First_Argument}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 struct Spelling_Case {
@@ -123,8 +128,10 @@ TEST_P(Flag_Spellings, ReadAsTheModelFlag) {
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, Flag_Spellings,
-    ::testing::Values(Spelling_Case{"capitals", {"-MODEL", "car"}}, Spelling_Case{"mixed", {"-Model", "car"}},
-                      Spelling_Case{"slash", {"/model", "car"}}, Spelling_Case{"any_first_character", {"xmodel", "car"}},
+    ::testing::Values(Spelling_Case{"capitals", {"-MODEL", "car"}},
+                      Spelling_Case{"mixed", {"-Model", "car"}},
+                      Spelling_Case{"slash", {"/model", "car"}},
+                      Spelling_Case{"any_first_character", {"xmodel", "car"}},
                       Spelling_Case{"blank_after_dash", {"- model", "car"}},
                       Spelling_Case{"trailing_blank", {"-model ", "car"}},
                       Spelling_Case{"later_flag_replaces", {"-model", "boat", "-model", "car"}},
@@ -155,7 +162,8 @@ TEST_P(Name_Derivation, LowerCasesCutsAtTheFirstDatAndAppends) {
            "bytes this test passes; NonAsciiNamesAreInTheAnsiCodePageOnWindows pins that case.";
   }
   Temporary_Directory directory;
-  const Run_Result result = Run_Tessaro(directory.Path().string(), {"-model", GetParam().Model_Word});
+  const Run_Result result =
+      Run_Tessaro(directory.Path().string(), {"-model", GetParam().Model_Word});
   EXPECT_EQ(result.Standard_Error, Empty_Run(GetParam().Model_File, GetParam().MPD_File));
   EXPECT_EQ(result.Exit_Status, 0);
   EXPECT_EQ(Read_File(directory / GetParam().MPD_File), "\r\n");
@@ -170,7 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Name_Case{"cut_at_first_dat", "old.dat.files", "old.dat", "old.mpd"},
                       Name_Case{"dat_inside_word", "update", "update.dat", "update.mpd"},
                       Name_Case{"latin1_capital", "\xC4uto", "\xE4uto.dat", "\xE4uto.mpd"},
-                      Name_Case{"utf8_capital", "\xC3\x84uto", "\xC3\xA4uto.dat", "\xC3\xA4uto.mpd"}),
+                      Name_Case{"utf8_capital", "\xC3\x84uto", "\xC3\xA4uto.dat",
+                                "\xC3\xA4uto.mpd"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // Wine hands a Windows program the command line in the ANSI code page of its
@@ -201,10 +210,11 @@ TEST(Name_Derivation, BackslashesFindTheModelInItsDirectory) {
   fs::create_directory(directory.Path() / "models");
   Write_File(directory / "models/car.dat", "0 car\n");
   const Run_Result result = Run_Tessaro(directory.Path().string(), {"-model", "models\\car"});
-  EXPECT_EQ(result.Standard_Error,
-            Crlf("Collecting \"models\\car.dat\" and it's  submodels into \"models\\car.mpd\"...\n"
-                 "Scanning LDraw files...\nScanning \"models\\car.dat\"... Done.\n"
-                 "Collecting the LDraw files...\nAdding \"models\\car.dat to the MPD file.\nDone.\n"));
+  EXPECT_EQ(
+      result.Standard_Error,
+      Crlf("Collecting \"models\\car.dat\" and it's  submodels into \"models\\car.mpd\"...\n"
+           "Scanning LDraw files...\nScanning \"models\\car.dat\"... Done.\n"
+           "Collecting the LDraw files...\nAdding \"models\\car.dat to the MPD file.\nDone.\n"));
   EXPECT_EQ(result.Exit_Status, 0);
   EXPECT_EQ(Read_File(directory / "models/car.mpd"), "0 FILE models\\car.dat\r\n0 car\r\n");
 }
@@ -239,7 +249,8 @@ TEST(Error_Log, TheFirstOfTwoWins) {
 
 TEST(Error_Log, ADashSharesStandardOutputInWritingOrder) {
   Temporary_Directory directory;
-  const Run_Result result = Run_Tessaro(directory.Path().string(), {"-errorlog", "-", "-model", "car"});
+  const Run_Result result =
+      Run_Tessaro(directory.Path().string(), {"-errorlog", "-", "-model", "car"});
   EXPECT_EQ(result.Standard_Output, First_Argument + "\r\n" + Help_Text() + Argument_Error);
   EXPECT_EQ(result.Standard_Error, "");
   EXPECT_EQ(result.Exit_Status, 1);

@@ -16,8 +16,8 @@ namespace fs = std::filesystem;
 // A run's error channel for a model, the files scanned and the files added.
 std::string Progress(const std::string& model, const std::vector<std::string>& files,
                      const std::string& after_announcement = "") {
-  std::string text = "Collecting \"" + model + ".dat\" and it's  submodels into \"" + model + ".mpd\"...\n" +
-                     after_announcement + "Scanning LDraw files...\n";
+  std::string text = "Collecting \"" + model + ".dat\" and it's  submodels into \"" + model +
+                     ".mpd\"...\n" + after_announcement + "Scanning LDraw files...\n";
   for (const auto& file : files) text += "Scanning \"" + file + "\"... Done.\n";
   text += "Collecting the LDraw files...\n";
   for (const auto& file : files) text += "Adding \"" + file + " to the MPD file.\n";
@@ -26,8 +26,12 @@ std::string Progress(const std::string& model, const std::vector<std::string>& f
 
 class Run_In_Directory : public ::testing::Test {
 protected:
-  void File(const std::string& name, const std::string& bytes) { Write_File(Directory / name, bytes); }
-  Run_Result Run(const std::vector<std::string>& words) { return Run_Tessaro(Directory.Path().string(), words); }
+  void File(const std::string& name, const std::string& bytes) {
+    Write_File(Directory / name, bytes);
+  }
+  Run_Result Run(const std::vector<std::string>& words) {
+    return Run_Tessaro(Directory.Path().string(), words);
+  }
   std::string Document(const std::string& name = "car.mpd") { return Read_File(Directory / name); }
 
   Temporary_Directory Directory;
@@ -53,11 +57,13 @@ TEST_F(Run_In_Directory, ScansBreadthFirstAndEachFileOnce) {
   File("c.dat", "0 c\n");
   const Run_Result result = Run({"-model", "model"});
   EXPECT_EQ(result.Standard_Error, Progress("model", {"model.dat", "a.dat", "b.dat", "c.dat"}));
-  EXPECT_EQ(Document("model.mpd"),
-            Crlf("0 FILE model.dat\n1 0 0 0 0 1 0 0 0 1 0 0 0 1 a.dat\n1 0 0 0 0 1 0 0 0 1 0 0 0 1 b.dat\n"
-                 "0 FILE a.dat\n1 0 0 0 0 1 0 0 0 1 0 0 0 1 c.dat\n"
-                 "0 FILE b.dat\n1 0 0 0 0 1 0 0 0 1 0 0 0 1 a.dat\n1 0 0 0 0 1 0 0 0 1 0 0 0 1 model.dat\n"
-                 "0 FILE c.dat\n0 c\n"));
+  EXPECT_EQ(
+      Document("model.mpd"),
+      Crlf(
+          "0 FILE model.dat\n1 0 0 0 0 1 0 0 0 1 0 0 0 1 a.dat\n1 0 0 0 0 1 0 0 0 1 0 0 0 1 b.dat\n"
+          "0 FILE a.dat\n1 0 0 0 0 1 0 0 0 1 0 0 0 1 c.dat\n"
+          "0 FILE b.dat\n1 0 0 0 0 1 0 0 0 1 0 0 0 1 a.dat\n1 0 0 0 0 1 0 0 0 1 0 0 0 1 model.dat\n"
+          "0 FILE c.dat\n0 c\n"));
 }
 
 TEST_F(Run_In_Directory, AModelThatRefersToItselfIsScannedOnce) {
@@ -80,10 +86,11 @@ TEST_F(Run_In_Directory, AnExistingDocumentIsKeptAndTheNewOneGoesToStandardOutpu
   File("car.dat", "0 Car\n");
   File("car.mpd", "old document\n");
   const Run_Result result = Run({"-model", "car"});
-  EXPECT_EQ(result.Standard_Error,
-            Progress("car", {"car.dat"},
-                     "There is allready a file named \"car.mpd\". The data are written to standard output "
-                     "instead. Please use the -overwrite argument if you want to overwrite the existing file.\n"));
+  EXPECT_EQ(result.Standard_Error, Progress("car", {"car.dat"},
+                                            "There is allready a file named \"car.mpd\". The data "
+                                            "are written to standard output "
+                                            "instead. Please use the -overwrite argument if you "
+                                            "want to overwrite the existing file.\n"));
   EXPECT_EQ(result.Standard_Output, "0 FILE car.dat\r\n0 Car\r\n");
   EXPECT_EQ(result.Exit_Status, 0);
   EXPECT_EQ(Document(), "old document\n");
@@ -108,13 +115,15 @@ TEST_F(Run_In_Directory, OverwriteReplacesAnExistingDocument) {
 
 TEST_F(Run_In_Directory, FileMetaCommandsAreDisarmedAndOthersCopied) {
   File("car.dat",
-       "0 FILE x\n0 file y\n   0 FILE z   \n0  FILE two blanks\n0 NOFILE\n0 FILEX\n0 FILE\n\t0 FILE tab\n"
+       "0 FILE x\n0 file y\n   0 FILE z   \n0  FILE two blanks\n0 NOFILE\n0 FILEX\n0 FILE\n\t0 "
+       "FILE tab\n"
        "1 16 0 0 0 1 0 0 0 1 0 0 0 1 sub.dat\n");
   File("sub.dat", "0 FiLe sub.dat\n");
   Run({"-model", "car"});
-  EXPECT_EQ(Document(), Crlf("0 FILE car.dat\n0 Was: 0 FILE x\n0 Was: 0 file y\n0 Was:    0 FILE z   \n"
-                             "0  FILE two blanks\n0 NOFILE\n0 FILEX\n0 Was: 0 FILE\n\t0 FILE tab\n"
-                             "1 16 0 0 0 1 0 0 0 1 0 0 0 1 sub.dat\n0 FILE sub.dat\n0 Was: 0 FiLe sub.dat\n"));
+  EXPECT_EQ(Document(),
+            Crlf("0 FILE car.dat\n0 Was: 0 FILE x\n0 Was: 0 file y\n0 Was:    0 FILE z   \n"
+                 "0  FILE two blanks\n0 NOFILE\n0 FILEX\n0 Was: 0 FILE\n\t0 FILE tab\n"
+                 "1 16 0 0 0 1 0 0 0 1 0 0 0 1 sub.dat\n0 FILE sub.dat\n0 Was: 0 FiLe sub.dat\n"));
 }
 
 TEST_F(Run_In_Directory, LineEndsOfEveryKindGiveTheSameSection) {
@@ -132,7 +141,8 @@ TEST_F(Run_In_Directory, AnEmptyFileGivesItsHeaderOnly) {
   File("car.dat", "1 0 0 0 0 1 0 0 0 1 0 0 0 1 empty.dat\n");
   File("empty.dat", "");
   Run({"-model", "car"});
-  EXPECT_EQ(Document(), Crlf("0 FILE car.dat\n1 0 0 0 0 1 0 0 0 1 0 0 0 1 empty.dat\n0 FILE empty.dat\n"));
+  EXPECT_EQ(Document(),
+            Crlf("0 FILE car.dat\n1 0 0 0 0 1 0 0 0 1 0 0 0 1 empty.dat\n0 FILE empty.dat\n"));
 }
 
 TEST_F(Run_In_Directory, NamesAreTakenAfterTheLastBlankInLowerCase) {
@@ -201,7 +211,8 @@ TEST_F(Run_In_Directory, ALiteralBackslashNameWinsWhereBackslashIsNoSeparator) {
 
 TEST_F(Run_In_Directory, ReferencesAreLookedUpFromTheCurrentDirectory) {
   fs::create_directory(Directory.Path() / "models");
-  File("models/car.dat", "1 0 0 0 0 1 0 0 0 1 0 0 0 1 sub.dat\n1 0 0 0 0 1 0 0 0 1 0 0 0 1 models\\Sub.dat\n");
+  File("models/car.dat",
+       "1 0 0 0 0 1 0 0 0 1 0 0 0 1 sub.dat\n1 0 0 0 0 1 0 0 0 1 0 0 0 1 models\\Sub.dat\n");
   File("models/sub.dat", "0 inner\n");
   File("sub.dat", "0 outer\n");
   Run({"-model", "models/car"});
@@ -216,14 +227,17 @@ TEST_F(Run_In_Directory, AModelThatNamesItsOwnDocumentGetsItsHeaderOnly) {
   const Run_Result result = Run({"-model", "car"});
   EXPECT_EQ(result.Exit_Status, 0);
   EXPECT_EQ(result.Standard_Error, Progress("car", {"car.dat", "car.mpd"}));
-  EXPECT_EQ(Document(), Crlf("0 FILE car.dat\n1 0 0 0 0 1 0 0 0 1 0 0 0 1 car.mpd\n0 end\n0 FILE car.mpd\n"));
+  EXPECT_EQ(Document(),
+            Crlf("0 FILE car.dat\n1 0 0 0 0 1 0 0 0 1 0 0 0 1 car.mpd\n0 end\n0 FILE car.mpd\n"));
 }
 
 TEST_F(Run_In_Directory, AFileAlreadyInMultiPartFormBecomesOneSection) {
-  File("car.dat", "0 FILE main.ldr\n1 0 0 0 0 1 0 0 0 1 0 0 0 1 part.ldr\n0 FILE part.ldr\n0 part\n");
+  File("car.dat",
+       "0 FILE main.ldr\n1 0 0 0 0 1 0 0 0 1 0 0 0 1 part.ldr\n0 FILE part.ldr\n0 part\n");
   Run({"-model", "car"});
-  EXPECT_EQ(Document(), Crlf("0 FILE car.dat\n0 Was: 0 FILE main.ldr\n1 0 0 0 0 1 0 0 0 1 0 0 0 1 part.ldr\n"
-                             "0 Was: 0 FILE part.ldr\n0 part\n"));
+  EXPECT_EQ(Document(),
+            Crlf("0 FILE car.dat\n0 Was: 0 FILE main.ldr\n1 0 0 0 0 1 0 0 0 1 0 0 0 1 part.ldr\n"
+                 "0 Was: 0 FILE part.ldr\n0 part\n"));
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ const std::string Reference_Prefix = "1 16 0 0 0 1 0 0 0 1 0 0 0 1 ";
 const std::string Undocumented = "Tessaro: An undocumented exception was raised. Aborting ...\r\n";
 
 std::string Announcement(const std::string& model = "car") {
-  return Crlf("Collecting \"" + model + ".dat\" and it's  submodels into \"" + model + ".mpd\"...\n");
+  return Crlf("Collecting \"" + model + ".dat\" and it's  submodels into \"" + model +
+              ".mpd\"...\n");
 }
 
 std::string Existing_File_Line(const std::string& mpd = "car.mpd") {
@@ -37,7 +38,8 @@ std::string Existing_File_Line(const std::string& mpd = "car.mpd") {
               "argument if you want to overwrite the existing file.\n");
 }
 
-std::string Progress(const std::vector<std::string>& files, const std::string& after_announcement = "") {
+std::string Progress(const std::vector<std::string>& files,
+                     const std::string& after_announcement = "") {
   std::string text = Announcement() + after_announcement + Crlf("Scanning LDraw files...\n");
   for (const auto& file : files) text += Crlf("Scanning \"" + file + "\"... Done.\n");
   text += Crlf("Collecting the LDraw files...\n");
@@ -98,7 +100,9 @@ private:
 
 class Fault : public ::testing::Test {
 protected:
-  void File(const std::string& name, const std::string& bytes) { Write_File(Directory / name, bytes); }
+  void File(const std::string& name, const std::string& bytes) {
+    Write_File(Directory / name, bytes);
+  }
   Run_Result Run(const std::vector<std::string>& words, const std::string& tail = "") {
     return Run_Tessaro(Directory.Path().string(), words, tail);
   }
@@ -232,7 +236,8 @@ TEST_P(Not_A_File, AReferenceIsPassedOverAsMissing) {
 // The model's own file of that kind: an empty document, no scanning line.
 TEST_P(Not_A_File, AModelIsPassedOverAsMissing) {
   if (GetParam().Needs_Non_Root && Is_Root()) GTEST_SKIP() << "root reads every file";
-  if (GetParam().Reference.front() == '/') GTEST_SKIP() << "the model's name is always in the directory";
+  if (GetParam().Reference.front() == '/')
+    GTEST_SKIP() << "the model's name is always in the directory";
   GetParam().Make(Directory.Path());
   const std::string model = GetParam().Reference.substr(0, GetParam().Reference.size() - 4);
   const Run_Result result = Run({"-model", model});
@@ -248,14 +253,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Not_A_File_Case{"directory", "sub.dat",
                         [](const fs::path& d) { fs::create_directory(d / "sub.dat"); }, false},
-        Not_A_File_Case{"fifo", "pipe.dat",
-                        [](const fs::path& d) { ASSERT_EQ(mkfifo((d / "pipe.dat").c_str(), 0644), 0); },
-                        false},
+        Not_A_File_Case{
+            "fifo", "pipe.dat",
+            [](const fs::path& d) { ASSERT_EQ(mkfifo((d / "pipe.dat").c_str(), 0644), 0); }, false},
         Not_A_File_Case{"dev_zero", "/dev/zero", [](const fs::path&) {}, false},
         Not_A_File_Case{"link_to_dev_zero", "zero.dat",
-                        [](const fs::path& d) { fs::create_symlink("/dev/zero", d / "zero.dat"); }, false},
-        Not_A_File_Case{"dangling_link", "gone.dat",
-                        [](const fs::path& d) { fs::create_symlink("nowhere.dat", d / "gone.dat"); }, false},
+                        [](const fs::path& d) { fs::create_symlink("/dev/zero", d / "zero.dat"); },
+                        false},
+        Not_A_File_Case{
+            "dangling_link", "gone.dat",
+            [](const fs::path& d) { fs::create_symlink("nowhere.dat", d / "gone.dat"); }, false},
         Not_A_File_Case{"unreadable", "secret.dat",
                         [](const fs::path& d) {
                           Write_File((d / "secret.dat").string(), "0 secret\n");
@@ -304,12 +311,14 @@ TEST_P(Output_Onto_Input, TheRunStopsBeforeWritingAndNamesTheFile) {
   const std::string before = Read(target);
   const Run_Result result = Run({"-model", "car"}, ">> " + target);
   EXPECT_EQ(result.Exit_Status, 1);
-  EXPECT_EQ(result.Standard_Error,
-            Announcement() + Existing_File_Line() + Crlf("Scanning LDraw files...\n") +
-                GetParam().Scanned_Before + "Scanning \"" + target +
-                "\"... Tessaro.Scan_File: An unexpected exception occured while processing the file " + target +
-                ". Aborting...\r\n" + Undocumented);
-  EXPECT_EQ(Read(target), before + Report("TESSARO.IO.NAME_ERROR", target + ": Is also the standard output"));
+  EXPECT_EQ(
+      result.Standard_Error,
+      Announcement() + Existing_File_Line() + Crlf("Scanning LDraw files...\n") +
+          GetParam().Scanned_Before + "Scanning \"" + target +
+          "\"... Tessaro.Scan_File: An unexpected exception occured while processing the file " +
+          target + ". Aborting...\r\n" + Undocumented);
+  EXPECT_EQ(Read(target),
+            before + Report("TESSARO.IO.NAME_ERROR", target + ": Is also the standard output"));
   EXPECT_EQ(Read("car.mpd"), "old\n");
   if (target != "car.dat") {
     EXPECT_EQ(Read("car.dat"), model);
@@ -318,11 +327,12 @@ TEST_P(Output_Onto_Input, TheRunStopsBeforeWritingAndNamesTheFile) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Appended, Output_Onto_Input,
-    ::testing::Values(Onto_Input_Case{"model", "car.dat", ""},
-                      Onto_Input_Case{"sub_file", "wheel.dat", Crlf("Scanning \"car.dat\"... Done.\n")}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Appended, Output_Onto_Input,
+                         ::testing::Values(Onto_Input_Case{"model", "car.dat", ""},
+                                           Onto_Input_Case{
+                                               "sub_file", "wheel.dat",
+                                               Crlf("Scanning \"car.dat\"... Done.\n")}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // ---------------------------------------------------------------------------
 // Closed standard streams. A closed stream is never reused for a file the
@@ -361,7 +371,8 @@ TEST_F(Fault, ClosedStandardErrorEndsTheRunAtItsFirstMessage) {
   const auto before = Snapshot(Directory.Path());
   const Run_Result result = Run({"-model", "car"}, "2>&-");
   EXPECT_EQ(result.Exit_Status, 1);
-  EXPECT_EQ(result.Standard_Output, Report("TESSARO.IO.DEVICE_ERROR", "standard error: Bad file descriptor"));
+  EXPECT_EQ(result.Standard_Output,
+            Report("TESSARO.IO.DEVICE_ERROR", "standard error: Bad file descriptor"));
   EXPECT_EQ(Snapshot(Directory.Path()), before);
 }
 

@@ -33,9 +33,19 @@ TEST(Subfile_References, ReferenceLinesAndTheirNames) {
 
 TEST(Subfile_References, OtherLinesAreNoReferencesAndKeepTheName) {
   const std::string lines[] = {
-      "1", "1 ", "   1   ", "", "     ", "10 0 0 0", "1\t16 0 0 0 1 0 0 0 1 0 0 0 1 a.dat",
-      "\t1 16 0 0 0 1 0 0 0 1 0 0 0 1 a.dat", "0 FILE main.ldr", "2 24 0 0 0 1 1 1",
-      "3 16 0 0 0 1 1 1 2 2 2", "1x a.dat", "11 a.dat",
+      "1",
+      "1 ",
+      "   1   ",
+      "",
+      "     ",
+      "10 0 0 0",
+      "1\t16 0 0 0 1 0 0 0 1 0 0 0 1 a.dat",
+      "\t1 16 0 0 0 1 0 0 0 1 0 0 0 1 a.dat",
+      "0 FILE main.ldr",
+      "2 24 0 0 0 1 1 1",
+      "3 16 0 0 0 1 1 1 2 2 2",
+      "1x a.dat",
+      "11 a.dat",
   };
   for (const auto& line : lines) {
     EXPECT_FALSE(Is_Subfile_Command(line)) << '"' << line << '"';

@@ -40,8 +40,8 @@ inline ::testing::AssertionResult Stands_At(const L::List& list, L::Movable_Posi
   const L::Position_View view = L::Inspect(list, which);
   const char* name = which == L::Cursor ? "Cursor" : "Extra_Cursor";
   if (view.Index != index) {
-    return ::testing::AssertionFailure() << name << " Index " << view.Index << ", expected "
-                                         << index;
+    return ::testing::AssertionFailure()
+           << name << " Index " << view.Index << ", expected " << index;
   }
   if (view.Item_Before != Letter_At(letters, index - 1) ||
       view.Item_After != Letter_At(letters, index)) {
@@ -57,8 +57,8 @@ inline ::testing::AssertionResult Has_State(const L::List& list, std::string_vie
                                             int cursor, int extra) {
   if (!L::Is_Well_Formed(list)) return ::testing::AssertionFailure() << "list is not well formed";
   if (Letters(list) != letters) {
-    return ::testing::AssertionFailure() << "items \"" << Letters(list) << "\", expected \""
-                                         << letters << "\"";
+    return ::testing::AssertionFailure()
+           << "items \"" << Letters(list) << "\", expected \"" << letters << "\"";
   }
   if (L::Size(list) != static_cast<int>(letters.size())) {
     return ::testing::AssertionFailure() << "Size " << L::Size(list);

@@ -154,20 +154,19 @@ const Maintenance_Case Maintenance_Cases[] = {
      "xabcd", 3, 0},
     {"insert at Front, other elsewhere", true, L::Front, L::Next, false, "abcd", 0, 2, "xabcd", 0,
      3},
-    {"insert at Rear, other at the rear gap", true, L::Rear, L::Next, false, "abcd", 4, 4,
-     "abcdx", 4, 4},
-    {"insert at Rear, other elsewhere", true, L::Rear, L::Next, false, "abcd", 1, 3, "abcdx", 1,
-     3},
+    {"insert at Rear, other at the rear gap", true, L::Rear, L::Next, false, "abcd", 4, 4, "abcdx",
+     4, 4},
+    {"insert at Rear, other elsewhere", true, L::Rear, L::Next, false, "abcd", 1, 3, "abcdx", 1, 3},
     {"insert at a movable position, other at its gap", true, L::Cursor, L::Next, false, "abcd", 2,
      2, "abxcd", 3, 2},
-    {"insert at a movable position, other after it", true, L::Cursor, L::Next, false, "abcd", 2,
-     3, "abxcd", 3, 4},
-    {"insert at a movable position, other before it", true, L::Cursor, L::Next, false, "abcd", 2,
-     1, "abxcd", 3, 1},
-    {"insert at a movable position at the front gap", true, L::Cursor, L::Next, false, "abcd", 0,
-     0, "xabcd", 1, 0},
-    {"insert at a movable position at the rear gap", true, L::Cursor, L::Next, false, "abcd", 4,
-     4, "abcdx", 5, 4},
+    {"insert at a movable position, other after it", true, L::Cursor, L::Next, false, "abcd", 2, 3,
+     "abxcd", 3, 4},
+    {"insert at a movable position, other before it", true, L::Cursor, L::Next, false, "abcd", 2, 1,
+     "abxcd", 3, 1},
+    {"insert at a movable position at the front gap", true, L::Cursor, L::Next, false, "abcd", 0, 0,
+     "xabcd", 1, 0},
+    {"insert at a movable position at the rear gap", true, L::Cursor, L::Next, false, "abcd", 4, 4,
+     "abcdx", 5, 4},
     {"remove at Front, other at the front gap", false, L::Front, L::Next, false, "abcd", 0, 0,
      "bcd", 0, 0},
     {"remove at Front, other just after the item", false, L::Front, L::Next, false, "abcd", 1, 1,
@@ -176,30 +175,30 @@ const Maintenance_Case Maintenance_Cases[] = {
      2},
     {"remove at Rear, other at the rear gap", false, L::Rear, L::Previous, false, "abcd", 4, 4,
      "abc", 3, 3},
-    {"remove at Rear, other just before the item", false, L::Rear, L::Previous, false, "abcd", 3,
-     3, "abc", 3, 3},
-    {"remove at Rear, other elsewhere", false, L::Rear, L::Previous, false, "abcd", 0, 1, "abc",
-     0, 1},
-    {"remove toward Next at a movable position, other at its gap", false, L::Cursor, L::Next,
-     false, "abcd", 2, 2, "abd", 2, 2},
+    {"remove at Rear, other just before the item", false, L::Rear, L::Previous, false, "abcd", 3, 3,
+     "abc", 3, 3},
+    {"remove at Rear, other elsewhere", false, L::Rear, L::Previous, false, "abcd", 0, 1, "abc", 0,
+     1},
+    {"remove toward Next at a movable position, other at its gap", false, L::Cursor, L::Next, false,
+     "abcd", 2, 2, "abd", 2, 2},
     {"remove toward Next at a movable position, other just after the item", false, L::Cursor,
      L::Next, false, "abcd", 2, 3, "abd", 2, 2},
     {"remove toward Next at a movable position, other after the item", false, L::Cursor, L::Next,
      false, "abcd", 2, 4, "abd", 2, 3},
-    {"remove toward Next at a movable position, other before it", false, L::Cursor, L::Next,
-     false, "abcd", 2, 1, "abd", 2, 1},
-    {"remove toward Previous at a movable position, other just before the item", false,
-     L::Cursor, L::Previous, false, "abcd", 2, 1, "acd", 1, 1},
+    {"remove toward Next at a movable position, other before it", false, L::Cursor, L::Next, false,
+     "abcd", 2, 1, "abd", 2, 1},
+    {"remove toward Previous at a movable position, other just before the item", false, L::Cursor,
+     L::Previous, false, "abcd", 2, 1, "acd", 1, 1},
     {"remove toward Previous at a movable position, other at its gap", false, L::Cursor,
      L::Previous, false, "abcd", 2, 2, "acd", 1, 1},
-    {"remove toward Previous at a movable position, other after it", false, L::Cursor,
-     L::Previous, false, "abcd", 2, 4, "acd", 1, 3},
+    {"remove toward Previous at a movable position, other after it", false, L::Cursor, L::Previous,
+     false, "abcd", 2, 4, "acd", 1, 3},
     {"remove toward Previous at a movable position, other before the item", false, L::Cursor,
      L::Previous, false, "abcd", 2, 0, "acd", 1, 0},
     {"remove the first item from a movable position at the front gap", false, L::Cursor, L::Next,
      false, "abcd", 0, 1, "bcd", 0, 0},
-    {"remove the last item from a movable position at the rear gap", false, L::Cursor,
-     L::Previous, false, "abcd", 4, 3, "abc", 3, 3},
+    {"remove the last item from a movable position at the rear gap", false, L::Cursor, L::Previous,
+     false, "abcd", 4, 3, "abc", 3, 3},
     // Round the ring the removed item is an end item, removed as at that end.
     {"circular: from the front gap toward Previous removes the last item", false, L::Cursor,
      L::Previous, true, "abcd", 0, 4, "abc", 0, 3},
@@ -207,8 +206,8 @@ const Maintenance_Case Maintenance_Cases[] = {
      true, "abcd", 4, 1, "bcd", 3, 0},
     {"circular: Front toward Previous removes the last item", false, L::Front, L::Previous, true,
      "abcd", 3, 4, "abc", 3, 3},
-    {"circular: Rear toward Next removes the first item", false, L::Rear, L::Next, true, "abcd",
-     1, 0, "bcd", 0, 0},
+    {"circular: Rear toward Next removes the first item", false, L::Rear, L::Next, true, "abcd", 1,
+     0, "bcd", 0, 0},
 };
 
 TEST_F(String_Lists_Core, Every_Insertion_And_Removal_Keeps_Both_Movable_Positions_In_Place) {
@@ -324,8 +323,8 @@ TEST_F(String_Lists_Core, Set_Cursor_Counts_Steps_Round_The_Ring_Modulo_The_Item
     int Expected_Index;
   };
   const Row rows[] = {
-      {3, L::Front, L::Next, 0},  {3, L::Rear, L::Next, 3},     {3, L::Cursor, L::Previous, 1},
-      {1, L::Rear, L::Next, 0},   {2, L::Rear, L::Next, 1},     {4, L::Rear, L::Next, 0},
+      {3, L::Front, L::Next, 0},     {3, L::Rear, L::Next, 3},       {3, L::Cursor, L::Previous, 1},
+      {1, L::Rear, L::Next, 0},      {2, L::Rear, L::Next, 1},       {4, L::Rear, L::Next, 0},
       {1, L::Front, L::Previous, 3}, {2, L::Cursor, L::Previous, 3}, {7, L::Cursor, L::Next, 2},
   };
   for (const Row& row : rows) {
@@ -340,8 +339,7 @@ TEST_F(String_Lists_Core, Set_Cursor_Counts_Steps_Round_The_Ring_Modulo_The_Item
 TEST_F(String_Lists_Core, Set_Cursor_Without_Circular_Refuses_To_Leave_The_List) {
   L::List list;
   Fill(list, "abc", 1, 2);
-  EXPECT_THROW(L::Set_Cursor(list, 3, L::Cursor, L::Next, false, L::Extra_Cursor),
-               L::Cursor_Error);
+  EXPECT_THROW(L::Set_Cursor(list, 3, L::Cursor, L::Next, false, L::Extra_Cursor), L::Cursor_Error);
   EXPECT_THROW(L::Set_Cursor(list, 2, L::Cursor, L::Previous, false, L::Extra_Cursor),
                L::Cursor_Error);
   EXPECT_THROW(L::Set_Cursor(list, 1, L::Rear, L::Next, false, L::Extra_Cursor), L::Cursor_Error);

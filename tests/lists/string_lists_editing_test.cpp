@@ -47,6 +47,8 @@ struct Copy_Case {
   Outcome Expected;  // of the target (the source, when Same_List)
 };
 
+// Rows stay one case to a line pair, aligned by hand.
+// clang-format off
 const Copy_Case Copy_Cases[] = {
     {"whole list into an empty list at Rear", {"abc", 0, 0}, false, {"", 0, 0}, L::Rear,
      L::Front, L::Next, L::Rear, false, {"abc", 0, 0}},
@@ -93,6 +95,7 @@ const Copy_Case Copy_Cases[] = {
     {"within a list, round the ring past the insertion point", {"abcd", 3, 1}, true, {}, L::Front,
      L::Cursor, L::Next, L::Extra_Cursor, true, {"daabcd", 5, 3}},
 };
+// clang-format on
 
 TEST_F(String_Lists_Editing, Copy_Inserts_The_Range_In_Walk_Order) {
   for (const Copy_Case& row : Copy_Cases) {
@@ -126,6 +129,8 @@ struct Range_Move_Case {
   Outcome Target_After;  // ignored when Same_List
 };
 
+// Rows stay one case to a line pair, aligned by hand.
+// clang-format off
 const Range_Move_Case Range_Move_Cases[] = {
     {"the whole list into an empty list at Rear", {"abc", 1, 2}, false, {"", 0, 0}, L::Rear,
      L::Rear, L::Front, L::Next, false, {"", 0, 0}, {"abc", 0, 0}},
@@ -166,6 +171,7 @@ const Range_Move_Case Range_Move_Cases[] = {
     {"an empty source moves nothing", {"", 0, 0}, false, {"xy", 1, 1}, L::Rear, L::Rear,
      L::Front, L::Next, true, {"", 0, 0}, {"xy", 1, 1}},
 };
+// clang-format on
 
 TEST_F(String_Lists_Editing, Range_Move_Takes_The_Items_Out_And_Inserts_Them_In_Walk_Order) {
   for (const Range_Move_Case& row : Range_Move_Cases) {
@@ -294,6 +300,8 @@ struct Swap_Case {
   Outcome After;
 };
 
+// Rows stay one case to a line pair, aligned by hand.
+// clang-format off
 const Swap_Case Swap_Cases[] = {
     {"the first and the last of three", {"abc", 1, 2}, L::Front, L::Next, L::Rear, L::Previous,
      false, {"cba", 1, 2}},
@@ -313,6 +321,7 @@ const Swap_Case Swap_Cases[] = {
      L::Previous, false, {"adcbe", 1, 4}},
     {"a list of two", {"ab", 1, 2}, L::Front, L::Next, L::Rear, L::Previous, false, {"ba", 1, 2}},
 };
+// clang-format on
 
 TEST_F(String_Lists_Editing, Swap_Relinks_Two_Cells_And_Keeps_Every_Index) {
   for (const Swap_Case& row : Swap_Cases) {
@@ -346,10 +355,14 @@ TEST_F(String_Lists_Editing, Number_Counts_On_The_Toward_Side_Or_Round_The_Ring)
     int Expected;
   };
   const Row rows[] = {
-      {L::Front, L::Next, false, 2},    {L::Front, L::Previous, false, 0},
-      {L::Front, L::Previous, true, 2}, {L::Cursor, L::Next, false, 1},
-      {L::Cursor, L::Previous, false, 1}, {L::Cursor, L::Next, true, 2},
-      {L::Rear, L::Next, false, 0},     {L::Rear, L::Next, true, 2},
+      {L::Front, L::Next, false, 2},
+      {L::Front, L::Previous, false, 0},
+      {L::Front, L::Previous, true, 2},
+      {L::Cursor, L::Next, false, 1},
+      {L::Cursor, L::Previous, false, 1},
+      {L::Cursor, L::Next, true, 2},
+      {L::Rear, L::Next, false, 0},
+      {L::Rear, L::Next, true, 2},
       {L::Extra_Cursor, L::Previous, true, 2},
   };
   L::List list;
@@ -379,12 +392,9 @@ TEST_F(String_Lists_Editing, Equality_Compares_Items_And_Not_Positions) {
     bool Equal;
   };
   const Row rows[] = {
-      {{"", 0, 0}, {"", 0, 0}, true},
-      {{"abc", 0, 1}, {"abc", 3, 2}, true},
-      {{"abc", 0, 0}, {"abcd", 0, 0}, false},
-      {{"abcd", 0, 0}, {"abc", 0, 0}, false},
-      {{"abc", 0, 0}, {"abd", 0, 0}, false},
-      {{"abc", 0, 0}, {"aBc", 0, 0}, false},
+      {{"", 0, 0}, {"", 0, 0}, true},         {{"abc", 0, 1}, {"abc", 3, 2}, true},
+      {{"abc", 0, 0}, {"abcd", 0, 0}, false}, {{"abcd", 0, 0}, {"abc", 0, 0}, false},
+      {{"abc", 0, 0}, {"abd", 0, 0}, false},  {{"abc", 0, 0}, {"aBc", 0, 0}, false},
       {{"", 0, 0}, {"a", 0, 0}, false},
   };
   for (const Row& row : rows) {
@@ -409,11 +419,16 @@ TEST_F(String_Lists_Editing, Cursor_Position_Counts_Steps_From_An_End_Or_A_Movab
   // "abcde" with Cursor after a (1) and Extra_Cursor after d (4). Round the
   // ring the wrap between the end gaps counts as a step.
   const Row rows[] = {
-      {L::Front, L::Next, L::Cursor, 1},          {L::Rear, L::Next, L::Cursor, 1},
-      {L::Front, L::Previous, L::Cursor, 4},      {L::Rear, L::Previous, L::Extra_Cursor, 1},
-      {L::Cursor, L::Next, L::Extra_Cursor, 3},   {L::Extra_Cursor, L::Next, L::Cursor, 3},
-      {L::Cursor, L::Previous, L::Extra_Cursor, 3}, {L::Extra_Cursor, L::Previous, L::Cursor, 3},
-      {L::Cursor, L::Next, L::Cursor, 0},         {L::Extra_Cursor, L::Previous, L::Extra_Cursor, 0},
+      {L::Front, L::Next, L::Cursor, 1},
+      {L::Rear, L::Next, L::Cursor, 1},
+      {L::Front, L::Previous, L::Cursor, 4},
+      {L::Rear, L::Previous, L::Extra_Cursor, 1},
+      {L::Cursor, L::Next, L::Extra_Cursor, 3},
+      {L::Extra_Cursor, L::Next, L::Cursor, 3},
+      {L::Cursor, L::Previous, L::Extra_Cursor, 3},
+      {L::Extra_Cursor, L::Previous, L::Cursor, 3},
+      {L::Cursor, L::Next, L::Cursor, 0},
+      {L::Extra_Cursor, L::Previous, L::Extra_Cursor, 0},
   };
   L::List list;
   Fill(list, "abcde", 1, 4);
@@ -435,9 +450,12 @@ TEST_F(String_Lists_Editing, Cursor_Position_Tells_Which_Way_And_How_Far) {
     int Count;
   };
   const Row rows[] = {
-      {L::Front, L::Cursor, L::Next, 1},         {L::Rear, L::Cursor, L::Previous, 4},
-      {L::Front, L::Extra_Cursor, L::Next, 4},   {L::Cursor, L::Extra_Cursor, L::Next, 3},
-      {L::Extra_Cursor, L::Cursor, L::Previous, 3}, {L::Cursor, L::Cursor, L::Previous, 0},
+      {L::Front, L::Cursor, L::Next, 1},
+      {L::Rear, L::Cursor, L::Previous, 4},
+      {L::Front, L::Extra_Cursor, L::Next, 4},
+      {L::Cursor, L::Extra_Cursor, L::Next, 3},
+      {L::Extra_Cursor, L::Cursor, L::Previous, 3},
+      {L::Cursor, L::Cursor, L::Previous, 0},
   };
   L::List list;
   Fill(list, "abcde", 1, 4);

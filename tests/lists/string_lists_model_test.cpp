@@ -144,8 +144,8 @@ void Insert(Model& model, Model_List& list, const Model_Item& item, Position whe
   }
 }
 
-std::optional<Model_Item> Remove(Model& model, Model_List& list, Position where,
-                                 Direction toward, bool circular) {
+std::optional<Model_Item> Remove(Model& model, Model_List& list, Position where, Direction toward,
+                                 bool circular) {
   const std::optional<int> index = Neighbour(list, where, toward, circular);
   if (!index) return std::nullopt;
   const Model_Item item = list.Items[static_cast<std::size_t>(*index)];
@@ -246,8 +246,8 @@ bool Range_Prelude(const Model_List& source, Position from, Position to, Directi
   return true;
 }
 
-void Copy(Model& model, int target, int source, Position where, Position from,
-          Direction toward, Position to, bool circular) {
+void Copy(Model& model, int target, int source, Position where, Position from, Direction toward,
+          Position to, bool circular) {
   Model_List& from_list = model.Lists[source];
   if (!Range_Prelude(from_list, from, to, toward, circular)) return;
   const int n = from_list.Size();
@@ -289,9 +289,9 @@ enum class Literal_Result { Done, Takes_Back, Strays };
 // The range move as written: take the item next to from (next to to, toward
 // the other way, when inserting at Front) and insert it at where, until the
 // last item of the range has been moved.
-Literal_Result Move_Item_By_Item(Model& model, int target, int source, Position to,
-                                 Position where, Position from, Direction toward,
-                                 bool circular, const std::vector<Model_Item>& range) {
+Literal_Result Move_Item_By_Item(Model& model, int target, int source, Position to, Position where,
+                                 Position from, Direction toward, bool circular,
+                                 const std::vector<Model_Item>& range) {
   const bool at_front = where == Position::Front;
   const Position take_at = at_front ? to : from;
   const Direction take_toward = at_front ? Other(toward) : toward;
@@ -333,8 +333,8 @@ void Move_Through_Copy(Model& model, int list, Position where, Position from, Di
   }
 }
 
-void Move_Range(Model& model, int target, int source, Position to, Position where,
-                Position from, Direction toward, bool circular) {
+void Move_Range(Model& model, int target, int source, Position to, Position where, Position from,
+                Direction toward, bool circular) {
   Model_List& from_list = model.Lists[source];
   if (!Range_Prelude(from_list, from, to, toward, circular)) return;
   const int n = from_list.Size();
@@ -456,8 +456,7 @@ std::optional<std::string> Value_At(const Model_List& list, int index) {
   for (const Model_Item& item : model.Items) values.push_back(item.Value);
   if (L::Items(list) != values) return ::testing::AssertionFailure() << "items differ";
   if (L::Size(list) != model.Size() || L::Is_Empty(list) != model.Items.empty()) {
-    return ::testing::AssertionFailure() << "Size " << L::Size(list) << ", model "
-                                         << model.Size();
+    return ::testing::AssertionFailure() << "Size " << L::Size(list) << ", model " << model.Size();
   }
   if (model.Items.empty() && !L::Is_Identical(list, L::Empty_List)) {
     return ::testing::AssertionFailure() << "an empty list differs from Empty_List";
@@ -470,9 +469,8 @@ std::optional<std::string> Value_At(const Model_List& list, int index) {
     const L::Position_View view = L::Inspect(list, which);
     if (view.Index != index || view.Item_Before != Value_At(model, index - 1) ||
         view.Item_After != Value_At(model, index)) {
-      return ::testing::AssertionFailure()
-             << (which == L::Cursor ? "Cursor" : "Extra_Cursor") << " at " << view.Index
-             << ", model " << index;
+      return ::testing::AssertionFailure() << (which == L::Cursor ? "Cursor" : "Extra_Cursor")
+                                           << " at " << view.Index << ", model " << index;
     }
   }
   return ::testing::AssertionSuccess();
@@ -521,21 +519,36 @@ enum class Operation {
 // Insertions come more often than anything else, so that lists grow and the
 // range operations have material.
 const Operation Operations[] = {
-    Operation::Insert,         Operation::Insert,
-    Operation::Insert,         Operation::Insert,
-    Operation::Remove,         Operation::Remove,
-    Operation::Get,            Operation::Set_Cursor,
-    Operation::Set_Cursor,     Operation::Set_Cursor_At_Front,
-    Operation::Move_Cursor_To_Next, Operation::Find_And_Set_Cursor,
-    Operation::Destroy,        Operation::Set_Max_Free_List_Size,
-    Operation::Assign,         Operation::Copy,
-    Operation::Copy,           Operation::Set,
-    Operation::Remove_Item,    Operation::Swap,
-    Operation::Move_One,       Operation::Move_One,
-    Operation::Move_Range,     Operation::Move_Range,
-    Operation::Move_Range,     Operation::Number,
-    Operation::Is_Present,     Operation::Equal,
-    Operation::Cursor_Position_Toward, Operation::Cursor_Position,
+    Operation::Insert,
+    Operation::Insert,
+    Operation::Insert,
+    Operation::Insert,
+    Operation::Remove,
+    Operation::Remove,
+    Operation::Get,
+    Operation::Set_Cursor,
+    Operation::Set_Cursor,
+    Operation::Set_Cursor_At_Front,
+    Operation::Move_Cursor_To_Next,
+    Operation::Find_And_Set_Cursor,
+    Operation::Destroy,
+    Operation::Set_Max_Free_List_Size,
+    Operation::Assign,
+    Operation::Copy,
+    Operation::Copy,
+    Operation::Set,
+    Operation::Remove_Item,
+    Operation::Swap,
+    Operation::Move_One,
+    Operation::Move_One,
+    Operation::Move_Range,
+    Operation::Move_Range,
+    Operation::Move_Range,
+    Operation::Number,
+    Operation::Is_Present,
+    Operation::Equal,
+    Operation::Cursor_Position_Toward,
+    Operation::Cursor_Position,
 };
 
 const Position All_Positions[] = {Position::Front, Position::Rear, Position::Cursor,
@@ -579,10 +592,9 @@ TEST_P(String_Lists_Model, Every_Operation_Agrees_With_The_Model_After_Every_Ste
     description << "seed " << GetParam() << ", step " << step << ": operation "
                 << static_cast<int>(operation) << " on list " << first << " (other " << second
                 << "), where " << Name(where) << ", from " << Name(from) << ", to " << Name(to)
-                << ", " << Name(toward) << "/" << Name(toward_2)
-                << (circular ? ", circular" : "") << ", which "
-                << (which_number == 0 ? "Cursor" : "Extra_Cursor") << ", value \"" << value
-                << "\"";
+                << ", " << Name(toward) << "/" << Name(toward_2) << (circular ? ", circular" : "")
+                << ", which " << (which_number == 0 ? "Cursor" : "Extra_Cursor") << ", value \""
+                << value << "\"";
     SCOPED_TRACE(description.str());
 
     Outcome expected = Outcome::Done;
@@ -594,7 +606,7 @@ TEST_P(String_Lists_Model, Every_Operation_Agrees_With_The_Model_After_Every_Ste
         break;
       case Operation::Remove:
         expected = Remove(model, model_list, where, toward, circular) ? Outcome::Done
-                                                                       : Outcome::Missing_Item;
+                                                                      : Outcome::Missing_Item;
         actual = Outcome_Of([&] { L::Remove(list, where, toward, circular); });
         break;
       case Operation::Get: {
@@ -616,8 +628,8 @@ TEST_P(String_Lists_Model, Every_Operation_Agrees_With_The_Model_After_Every_Ste
         break;
       }
       case Operation::Set_Cursor_At_Front:
-        expected = Set_Cursor(model_list, 0, Position::Front, Direction::Next, false,
-                              Position::Cursor);
+        expected =
+            Set_Cursor(model_list, 0, Position::Front, Direction::Next, false, Position::Cursor);
         actual = Outcome_Of([&] { L::Set_Cursor_At_Front(list); });
         break;
       case Operation::Move_Cursor_To_Next:
@@ -651,7 +663,8 @@ TEST_P(String_Lists_Model, Every_Operation_Agrees_With_The_Model_After_Every_Ste
         break;
       case Operation::Copy:
         Copy(model, first, second, where, from, toward, to, circular);
-        actual = Outcome_Of([&] { L::Copy(list, lists[second], where, from, toward, to, circular); });
+        actual =
+            Outcome_Of([&] { L::Copy(list, lists[second], where, from, toward, to, circular); });
         break;
       case Operation::Set: {
         const std::optional<int> index = Neighbour(model_list, where, toward, circular);
@@ -687,7 +700,8 @@ TEST_P(String_Lists_Model, Every_Operation_Agrees_With_The_Model_After_Every_Ste
       case Operation::Move_Range:
         Move_Range(model, first, second, to, where, from, toward, circular);
         ASSERT_EQ(model.Anomaly, "");
-        actual = Outcome_Of([&] { L::Move(list, lists[second], to, where, from, toward, circular); });
+        actual =
+            Outcome_Of([&] { L::Move(list, lists[second], to, where, from, toward, circular); });
         break;
       case Operation::Number:
         ASSERT_EQ(L::Number(list, value, from, toward, circular),
@@ -702,10 +716,11 @@ TEST_P(String_Lists_Model, Every_Operation_Agrees_With_The_Model_After_Every_Ste
       }
       case Operation::Equal: {
         const Model_List& other = model.Lists[second];
-        const bool equal = std::equal(
-            model_list.Items.begin(), model_list.Items.end(), other.Items.begin(),
-            other.Items.end(),
-            [](const Model_Item& left, const Model_Item& right) { return left.Value == right.Value; });
+        const bool equal =
+            std::equal(model_list.Items.begin(), model_list.Items.end(), other.Items.begin(),
+                       other.Items.end(), [](const Model_Item& left, const Model_Item& right) {
+                         return left.Value == right.Value;
+                       });
         ASSERT_EQ(list == lists[second], equal);
         break;
       }

@@ -33,7 +33,8 @@ TEST_F(Error_Log_Start_Up, WhichWordsRedirectTheErrorChannel) {
   for (const auto& c : cases) {
     std::filesystem::remove(log);
     Debugged::Start_Up(Program_Arguments("tessaro", c.Words));
-    EXPECT_EQ(&Text_Files::Current_Error() != &Text_Files::Output_File::Standard_Error(), c.Redirected);
+    EXPECT_EQ(&Text_Files::Current_Error() != &Text_Files::Output_File::Standard_Error(),
+              c.Redirected);
     EXPECT_EQ(std::filesystem::exists(log), c.Redirected);
     Text_Files::Set_Error(Text_Files::Output_File::Standard_Error());
   }
@@ -46,8 +47,9 @@ TEST_F(Error_Log_Start_Up, ADashMeansStandardOutput) {
 
 TEST_F(Error_Log_Start_Up, ALogThatCannotBeCreatedFailsStartUp) {
   Temporary_Directory directory;
-  EXPECT_THROW(Debugged::Start_Up(Program_Arguments("tessaro", {"-errorlog", directory / "no/log.txt"})),
-               Name_Error);
+  EXPECT_THROW(
+      Debugged::Start_Up(Program_Arguments("tessaro", {"-errorlog", directory / "no/log.txt"})),
+      Name_Error);
   EXPECT_EQ(&Text_Files::Current_Error(), &Text_Files::Output_File::Standard_Error());
 }
 
