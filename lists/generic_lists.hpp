@@ -290,6 +290,8 @@ private:
                             const Gap& old_gap_of_where) noexcept;
   static Cell* Create_And_Assign_Cell(const Item_Type& item);
   static void Release(Cell* cell) noexcept;
+  // Makes Next follow Previous in the chain; a missing one is the list's end.
+  static void Join(List& list, Cell* previous, Cell* next) noexcept;
   static void Release_Free_List_At_Exit() noexcept;
 
   static bool Holds_No_Item(const Gap& a, const Gap& b, Direction toward) noexcept;
@@ -571,6 +573,21 @@ auto Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Create_And_Assign_Cel
 }
 
 template <typename Item_Type, typename Item_Equality, typename Unit_Traits>
+void Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Join(List& list, Cell* previous,
+                                                                Cell* next) noexcept {
+  if (previous != nullptr) {
+    previous->Next_Cell = next;
+  } else {
+    list.Front_Cell = next;
+  }
+  if (next != nullptr) {
+    next->Previous_Cell = previous;
+  } else {
+    list.Rear_Cell = previous;
+  }
+}
+
+template <typename Item_Type, typename Item_Equality, typename Unit_Traits>
 void Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Release(Cell* cell) noexcept {
   if (Free_List_Size < Max_Free_List_Size) {
     cell->Previous_Cell = nullptr;
@@ -650,18 +667,8 @@ void Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Insert(List& list, co
     case Position::Extra_Cursor: {
       Gap& gap = Cursor_Link(list, As_Movable(where));
       old_gap_of_where = gap;
-      cell->Previous_Cell = gap.Before;
-      cell->Next_Cell = gap.After;
-      if (gap.Before != nullptr) {
-        gap.Before->Next_Cell = cell;
-      } else {
-        list.Front_Cell = cell;
-      }
-      if (gap.After != nullptr) {
-        gap.After->Previous_Cell = cell;
-      } else {
-        list.Rear_Cell = cell;
-      }
+      Join(list, gap.Before, cell);
+      Join(list, cell, gap.After);
       gap = Gap{cell, old_gap_of_where.After, old_gap_of_where.Index + 1};
       break;
     }
@@ -692,16 +699,7 @@ void Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Remove(List& list, Po
   }
   Cell* previous = cell->Previous_Cell;
   Cell* next = cell->Next_Cell;
-  if (previous != nullptr) {
-    previous->Next_Cell = next;
-  } else {
-    list.Front_Cell = next;
-  }
-  if (next != nullptr) {
-    next->Previous_Cell = previous;
-  } else {
-    list.Rear_Cell = previous;
-  }
+  Join(list, previous, next);
   if (Is_Movable(where)) {
     Gap& gap = Cursor_Link(list, As_Movable(where));
     gap =
@@ -947,49 +945,18 @@ void Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Swap(List& list, Posi
   if (a->Next_Cell == b) {
     Cell* before = a->Previous_Cell;
     Cell* after = b->Next_Cell;
-    b->Previous_Cell = before;
-    b->Next_Cell = a;
-    a->Previous_Cell = b;
-    a->Next_Cell = after;
-    if (before != nullptr) {
-      before->Next_Cell = b;
-    } else {
-      list.Front_Cell = b;
-    }
-    if (after != nullptr) {
-      after->Previous_Cell = a;
-    } else {
-      list.Rear_Cell = a;
-    }
+    Join(list, before, b);
+    Join(list, b, a);
+    Join(list, a, after);
   } else {
     Cell* a_previous = a->Previous_Cell;
     Cell* a_next = a->Next_Cell;
     Cell* b_previous = b->Previous_Cell;
     Cell* b_next = b->Next_Cell;
-    a->Previous_Cell = b_previous;
-    a->Next_Cell = b_next;
-    b->Previous_Cell = a_previous;
-    b->Next_Cell = a_next;
-    if (a_previous != nullptr) {
-      a_previous->Next_Cell = b;
-    } else {
-      list.Front_Cell = b;
-    }
-    if (a_next != nullptr) {
-      a_next->Previous_Cell = b;
-    } else {
-      list.Rear_Cell = b;
-    }
-    if (b_previous != nullptr) {
-      b_previous->Next_Cell = a;
-    } else {
-      list.Front_Cell = a;
-    }
-    if (b_next != nullptr) {
-      b_next->Previous_Cell = a;
-    } else {
-      list.Rear_Cell = a;
-    }
+    Join(list, a_previous, b);
+    Join(list, b, a_next);
+    Join(list, b_previous, a);
+    Join(list, a, b_next);
   }
   // Each movable position keeps its Index; the cells beside it traded places.
   for (Gap* gap : {&list.Cursor_Gap, &list.Extra_Cursor_Gap}) {
