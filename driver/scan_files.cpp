@@ -107,8 +107,7 @@ void Scan_File(const std::string& file_name, Scan_Lists& lists,
   error.Put_Line("Done.");
 }
 
-void Scan_Pass(Scan_Lists& lists, const Text_Files::Output_File& output,
-               std::size_t block_size) {
+void Scan_Pass(Scan_Lists& lists, const Text_Files::Output_File& output, std::size_t block_size) {
   Text_Files::Input_File file(block_size);
   String_Lists::Set_Cursor_At_Front(lists.Files_To_Scan);
   while (!String_Lists::Is_Cursor_At_Rear(lists.Files_To_Scan)) {

@@ -66,7 +66,6 @@ TEST(Collect_Files, AScannedFileRemovedBeforeWritingEndsTheRunKeepingTheDocument
             "1 16 0 0 0 1 0 0 0 1 0 0 0 1 last.dat\r\n0 FILE gone.dat\r\n");
 }
 
-
 // Lines around FILE meta-commands, leading spaces and all, longer and
 // shorter than tiny read blocks: written in pieces, the document holds the
 // bytes that writing each line whole gives.
@@ -74,13 +73,14 @@ TEST(Collect_Files, LinesReadInPiecesGiveTheDocumentOfWholeLines) {
   Temporary_Directory directory;
   const Current_Directory inside(directory.Path());
   std::mt19937 random(3);
-  const std::vector<std::string> starts = {"0 FILE", "0 file", "0 FiLe", "0 FILEX", "0 FIL",
+  const std::vector<std::string> starts = {"0 FILE",  "0 file", "0 FiLe",   "0 FILEX", "0 FIL",
                                            "0  FILE", "1 FILE", "0 FILE\t", "0"};
   const std::string alphabet = "   0FILEfilex\t\r";
   const auto collect = [](std::size_t block_size) {
     Error_Capture error;
     String_Lists::List names;
-    for (const char* name : {"a.dat", "b.dat"}) String_Lists::Insert(names, name, String_Lists::Rear);
+    for (const char* name : {"a.dat", "b.dat"})
+      String_Lists::Insert(names, name, String_Lists::Rear);
     Text_Files::Output_File document;
     document.Create("out.mpd");
     Collect_Files(names, document, block_size);
@@ -98,7 +98,8 @@ TEST(Collect_Files, LinesReadInPiecesGiveTheDocumentOfWholeLines) {
           line += starts[random() % starts.size()];
           if (random() % 2 == 0) line += ' ';
         }
-        for (unsigned tail = random() % 20; tail > 0; --tail) line += alphabet[random() % alphabet.size()];
+        for (unsigned tail = random() % 20; tail > 0; --tail)
+          line += alphabet[random() % alphabet.size()];
         text += line + (random() % 3 == 0 ? "\r\n" : "\n");
       }
       Write_File(name, text);

@@ -87,7 +87,8 @@ TEST(Condensed_Line, AnswersAsTheWholeLineForLinesReadInPieces) {
     for (int lines = 0; lines < 8; ++lines) {
       std::string line(random() % 30, ' ');
       for (char& c : line) c = alphabet[random() % alphabet.size()];
-      if (random() % 2 == 0) line.insert(random() % std::min<std::size_t>(3, line.size() + 1), "1 ");
+      if (random() % 2 == 0)
+        line.insert(random() % std::min<std::size_t>(3, line.size() + 1), "1 ");
       text += line + (random() % 2 == 0 ? "\n" : "\r\n");
     }
     Write_File(directory / "in.dat", text);

@@ -43,15 +43,23 @@ Scan_Result Scan(std::size_t block_size) {
 // A reference line as models write it, or one that only nearly is, with
 // runs of spaces anywhere, names in any letter case and fields of any length.
 std::string Generated_Line(std::mt19937& random) {
-  static const std::vector<std::string> names = {"a.dat", "B.DAT", "c.dat", "missing.dat",
+  static const std::vector<std::string> names = {"a.dat", "B.DAT",   "c.dat",  "missing.dat",
                                                  "D.dat", "a.dat\t", "e.dat\r"};
   const auto spaces = [&random] { return std::string(random() % 12, ' '); };
   std::string line = spaces();
   switch (random() % 4) {
-    case 0: line += "1"; break;
-    case 1: line += "1 "; break;
-    case 2: line += "0 "; break;
-    default: line += "10"; break;
+    case 0:
+      line += "1";
+      break;
+    case 1:
+      line += "1 ";
+      break;
+    case 2:
+      line += "0 ";
+      break;
+    default:
+      line += "10";
+      break;
   }
   for (unsigned field = random() % 20; field > 0; --field) {
     line += spaces() + " " + std::to_string(static_cast<int>(random() % 2000) - 1000);
