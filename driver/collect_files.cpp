@@ -1,8 +1,56 @@
 #include "driver/collect_files.hpp"
 
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
+
 #include "ldraw/meta_commands.hpp"
 
 namespace Tessaro {
+
+namespace {
+
+void Put_Spaces(Text_Files::Output_File& output, std::uintmax_t count) {
+  static constexpr std::string_view Spaces = "                                ";
+  for (; count > 0; count -= std::min<std::uintmax_t>(count, Spaces.size())) {
+    output.Put_Unbroken(Spaces.substr(0, std::min<std::uintmax_t>(count, Spaces.size())));
+  }
+}
+
+// A line longer than the read block comes in pieces and goes out as they
+// come, never held whole. Whether it is a FILE meta-command is settled by its
+// first 2 + 4 + 1 characters after the leading spaces ("0 ", the command
+// word, the blank or end after it); the spaces, which may fill pieces, are
+// counted and written back.
+void Copy_Long_Line(Text_Files::Input_File::Line_Piece piece, Text_Files::Input_File& file,
+                    Text_Files::Output_File& output) {
+  constexpr std::size_t Settling_Length = 2 + 4 + 1;
+  std::uintmax_t leading_spaces = 0;
+  std::string start;
+  for (;;) {
+    if (start.empty()) {
+      const std::size_t spaces = std::min(piece.Text.find_first_not_of(' '), piece.Text.size());
+      leading_spaces += spaces;
+      piece.Text.remove_prefix(spaces);
+    }
+    const std::size_t taken = std::min(Settling_Length - start.size(), piece.Text.size());
+    start.append(piece.Text.substr(0, taken));
+    piece.Text.remove_prefix(taken);
+    if (start.size() == Settling_Length || piece.Last) break;
+    piece = file.Read_Line_Piece();
+  }
+  if (Is_Meta_Command(start, "File")) output.Put("0 Was: ");
+  Put_Spaces(output, leading_spaces);
+  output.Put_Unbroken(start);
+  output.Put_Unbroken(piece.Text);
+  while (!piece.Last) {
+    piece = file.Read_Line_Piece();
+    output.Put_Unbroken(piece.Text);
+  }
+  output.New_Line();
+}
+
+}  // namespace
 
 Text_Files::Output_File& Choose_Output(const std::string& mpd_file_name, bool overwrite,
                                        Text_Files::Output_File& file) {
@@ -19,10 +67,11 @@ Text_Files::Output_File& Choose_Output(const std::string& mpd_file_name, bool ov
   return Text_Files::Output_File::Standard_Output();
 }
 
-void Collect_Files(String_Lists::List& scanned_files, Text_Files::Output_File& output) {
+void Collect_Files(String_Lists::List& scanned_files, Text_Files::Output_File& output,
+                   std::size_t block_size) {
   Text_Files::Output_File& error = Text_Files::Current_Error();
   error.Put_Line("Collecting the LDraw files...");
-  Text_Files::Input_File file;
+  Text_Files::Input_File file(block_size);
   String_Lists::Set_Cursor_At_Front(scanned_files);
   while (!String_Lists::Is_Empty(scanned_files)) {
     const std::string name =
@@ -36,9 +85,13 @@ void Collect_Files(String_Lists::List& scanned_files, Text_Files::Output_File& o
     if (output.Is_Same_File(name)) continue;
     file.Open(name);
     while (!file.End_Of_File()) {
-      const std::string_view line = file.Read_Line();
-      if (Is_Meta_Command(line, "File")) output.Put("0 Was: ");
-      output.Put_Whole_Line(line);
+      const Text_Files::Input_File::Line_Piece piece = file.Read_Line_Piece();
+      if (!piece.Last) {
+        Copy_Long_Line(piece, file, output);
+        continue;
+      }
+      if (Is_Meta_Command(piece.Text, "File")) output.Put("0 Was: ");
+      output.Put_Whole_Line(piece.Text);
     }
     file.Close();
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "lists/string_lists.hpp"
@@ -17,6 +18,8 @@ Text_Files::Output_File& Choose_Output(const std::string& mpd_file_name, bool ov
 // Writes one section per name of Scanned_Files, in order, and empties it:
 // "0 FILE <name>", then the file's lines unchanged, except that a FILE
 // meta-command line is written after "0 Was: " so it opens no section.
-void Collect_Files(String_Lists::List& scanned_files, Text_Files::Output_File& output);
+// Files are read through blocks of Block_Size bytes; tests pass tiny ones.
+void Collect_Files(String_Lists::List& scanned_files, Text_Files::Output_File& output,
+                   std::size_t block_size = Text_Files::Input_File::Default_Block_Size);
 
 }  // namespace Tessaro

@@ -1,5 +1,6 @@
 #include "driver/scan_files.hpp"
 
+#include "driver/condensed_lines.hpp"
 #include "ldraw/subfile_references.hpp"
 #include "support/failures.hpp"
 #include "support/file_system.hpp"
@@ -48,6 +49,18 @@ void Remove_Unavailable_Files(Scan_Lists& lists) {
   }
 }
 
+// A line longer than the read block comes in pieces; holding it whole would
+// cost its length in memory and a copy, so it is condensed as it passes.
+std::string_view Condense_Line(Text_Files::Input_File::Line_Piece piece,
+                               Text_Files::Input_File& file, Condensed_Line& condensed) {
+  condensed.Clear();
+  for (;;) {
+    condensed.Add(piece.Text);
+    if (piece.Last) return condensed.Text();
+    piece = file.Read_Line_Piece();
+  }
+}
+
 // Reads one file and queues every name it refers to, in the order of its
 // lines. The reader is shared by the whole phase so its buffer is reused.
 void Scan_File(const std::string& file_name, Scan_Lists& lists,
@@ -57,6 +70,7 @@ void Scan_File(const std::string& file_name, Scan_Lists& lists,
   error.Put(file_name);
   error.Put("\"... ");
   std::string name;
+  Condensed_Line condensed;
   try {
     // Reading the document being written would never end. The run's own new
     // document is empty when it is scanned, so its section is its header;
@@ -69,7 +83,9 @@ void Scan_File(const std::string& file_name, Scan_Lists& lists,
     } else {
       file.Open(file_name);
       while (!file.End_Of_File()) {
-        const std::string_view line = file.Read_Line();
+        const Text_Files::Input_File::Line_Piece piece = file.Read_Line_Piece();
+        const std::string_view line =
+            piece.Last ? piece.Text : Condense_Line(piece, file, condensed);
         if (Is_Subfile_Command(line)) {
           Extract_Subfile_Name(line, name);
           Queue(lists, name);
@@ -91,8 +107,8 @@ void Scan_File(const std::string& file_name, Scan_Lists& lists,
   error.Put_Line("Done.");
 }
 
-void Scan_Pass(Scan_Lists& lists, const Text_Files::Output_File& output) {
-  Text_Files::Input_File file;
+void Scan_Pass(Scan_Lists& lists, const Text_Files::Output_File& output, std::size_t block_size) {
+  Text_Files::Input_File file(block_size);
   String_Lists::Set_Cursor_At_Front(lists.Files_To_Scan);
   while (!String_Lists::Is_Cursor_At_Rear(lists.Files_To_Scan)) {
     const std::string name =
@@ -112,13 +128,13 @@ void Scan_Pass(Scan_Lists& lists, const Text_Files::Output_File& output) {
 }  // namespace
 
 void Scan_Files(const std::string& model_file_name, Scan_Lists& lists,
-                const Text_Files::Output_File& output) {
+                const Text_Files::Output_File& output, std::size_t block_size) {
   Queue(lists, model_file_name);
   Text_Files::Current_Error().Put_Line("Scanning LDraw files...");
   while (!String_Lists::Is_Empty(lists.Files_To_Scan)) {
     Remove_Scanned_Files(lists);
     Remove_Unavailable_Files(lists);
-    Scan_Pass(lists, output);
+    Scan_Pass(lists, output, block_size);
   }
 }
 

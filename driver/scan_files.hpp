@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <unordered_set>
 
@@ -27,8 +28,10 @@ struct Scan_Lists {
 // exists, each once. On return Files_To_Scan is empty and Scanned_Files holds
 // the files of the document, the model's first. A file that is Output itself
 // is taken as scanned but never read, unless Output is standard output: that
-// file raises Name_Error, before any of the document is written.
+// file raises Name_Error, before any of the document is written. Files are
+// read through blocks of Block_Size bytes; tests pass tiny ones.
 void Scan_Files(const std::string& model_file_name, Scan_Lists& lists,
-                const Text_Files::Output_File& output);
+                const Text_Files::Output_File& output,
+                std::size_t block_size = Text_Files::Input_File::Default_Block_Size);
 
 }  // namespace Tessaro

@@ -1,5 +1,6 @@
 // Any file content read line by line: reading ends, and the lines are those a
-// second, plain reading of the input conventions takes from the bytes.
+// second, plain reading of the input conventions takes from the bytes; read
+// in pieces, the pieces of each line join to the same lines.
 #include <unistd.h>
 #include <cstddef>
 #include <cstdint>
@@ -107,5 +108,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   file.Close();
   Check(lines == expected);
+
+  static Tessaro::Text_Files::Input_File* piece_readers[Block_Count] = {};
+  if (piece_readers[block] == nullptr)
+    piece_readers[block] = new Tessaro::Text_Files::Input_File(Blocks[block]);
+  Tessaro::Text_Files::Input_File& pieces = *piece_readers[block];
+  pieces.Open(Scratch_File());
+  std::vector<Expected_Line> joined;
+  while (!pieces.End_Of_File()) {
+    Check(joined.size() <= bytes.size());
+    std::string line;
+    Tessaro::Text_Files::Input_File::Line_Piece piece{};
+    do {
+      piece = pieces.Read_Line_Piece();
+      // A piece short of the last one fills the block but its held-back byte.
+      Check(piece.Last || piece.Text.size() == Blocks[block] - 1);
+      line += piece.Text;
+    } while (!piece.Last);
+    joined.push_back({line, pieces.Line()});
+  }
+  pieces.Close();
+  Check(joined == expected);
   return 0;
 }

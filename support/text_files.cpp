@@ -172,6 +172,7 @@ void Input_File::Open(const std::string& name) {
   Name_ = name;
   if (Buffer_.size() != Block_Size_) Buffer_.assign(Block_Size_, '\0');
   Start_ = Limit_ = 0;
+  In_Line_ = false;
   Long_Line_.clear();
   Line_ = 1;
 }
@@ -181,6 +182,7 @@ void Input_File::Close() {
   Stream_ = nullptr;
   Owns_Stream_ = false;
   Start_ = Limit_ = 0;
+  In_Line_ = false;
   if (Long_Line_.capacity() > Spare_Long_Line().capacity()) Long_Line_.swap(Spare_Long_Line());
   Long_Line_ = std::string();
 }
@@ -265,59 +267,75 @@ bool Input_File::Is_At_End() {
   }
 }
 
-std::string_view Input_File::Read_Line() {
-  // Most lines lie whole in the buffer with the byte after them read too,
-  // which settles the look for a page end without a refill.
-  if (Limit_ > Start_) {
-    const char* const begin = Buffer_.data() + Start_;
-    const void* found = std::memchr(begin, Line_Feed, Limit_ - Start_);
-    if (found != nullptr) {
-      const char* const end = static_cast<const char*>(found);
-      const std::size_t next = static_cast<std::size_t>(end - Buffer_.data()) + 1;
-      if (next < Limit_) {
-        std::size_t length = static_cast<std::size_t>(end - begin);
-        if (length > 0 && end[-1] == Carriage_Return) --length;
-        Start_ = next;
-        if (Regular_ && Buffer_[Start_] == Form_Feed) {
-          ++Start_;
-          Line_ = 1;
-        } else {
-          ++Line_;
-        }
-        return std::string_view(begin, length);
-      }
-    }
+// Most lines lie whole in the buffer with the byte after them read too,
+// which settles the look for a page end without a refill.
+bool Input_File::Take_Buffered_Line(std::string_view& line) {
+  if (Limit_ == Start_) return false;
+  const char* const begin = Buffer_.data() + Start_;
+  const void* found = std::memchr(begin, Line_Feed, Limit_ - Start_);
+  if (found == nullptr) return false;
+  const char* const end = static_cast<const char*>(found);
+  const std::size_t next = static_cast<std::size_t>(end - Buffer_.data()) + 1;
+  if (next == Limit_) return false;
+  std::size_t length = static_cast<std::size_t>(end - begin);
+  if (length > 0 && end[-1] == Carriage_Return) --length;
+  Start_ = next;
+  if (Regular_ && Buffer_[Start_] == Form_Feed) {
+    ++Start_;
+    Line_ = 1;
+  } else {
+    ++Line_;
   }
+  line = std::string_view(begin, length);
+  return true;
+}
+
+std::string_view Input_File::Read_Line() {
+  std::string_view line;
+  if (Take_Buffered_Line(line)) return line;
   return Read_Line_Across_Blocks();
 }
 
-// A line that ends at or beyond the end of the bytes read so far.
+Input_File::Line_Piece Input_File::Read_Line_Piece() {
+  std::string_view line;
+  if (!In_Line_ && Take_Buffered_Line(line)) return {line, true};
+  return Read_Piece_Across_Blocks();
+}
+
+// A line that ends at or beyond the end of the bytes read so far, gathered
+// from its pieces.
 std::string_view Input_File::Read_Line_Across_Blocks() {
-  if (!Ensure(1)) throw End_Error(File_Message(Name_, "End of file"));
+  Line_Piece piece = Read_Piece_Across_Blocks();
+  if (piece.Last) return piece.Text;
   Long_Line_.clear();
-  bool long_line = false;
+  Reserve_Long_Line(piece.Text.size());
+  for (;;) {
+    Long_Line_.append(piece.Text);
+    if (piece.Last) return Long_Line_;
+    piece = Read_Piece_Across_Blocks();
+  }
+}
+
+// The next piece of a line that may end at or beyond the end of the bytes
+// read so far: the line's end, or all of a full buffer that holds no line end.
+Input_File::Line_Piece Input_File::Read_Piece_Across_Blocks() {
+  if (!Ensure(1)) throw End_Error(File_Message(Name_, "End of file"));
   std::size_t searched = Start_;
   for (;;) {
     const void* found = std::memchr(Buffer_.data() + searched, Line_Feed, Limit_ - searched);
     if (found != nullptr) {
       const std::size_t end =
           static_cast<std::size_t>(static_cast<const char*>(found) - Buffer_.data());
-      std::string_view line;
-      if (long_line) {
-        Long_Line_.append(Buffer_.data() + Start_, end - Start_);
-        if (!Long_Line_.empty() && Long_Line_.back() == Carriage_Return) Long_Line_.pop_back();
-        line = Long_Line_;
-      } else {
-        std::size_t length = end - Start_;
-        if (length > 0 && Buffer_[end - 1] == Carriage_Return) --length;
-        line = std::string_view(Buffer_.data() + Start_, length);
-      }
+      std::size_t length = end - Start_;
+      if (length > 0 && Buffer_[end - 1] == Carriage_Return) --length;
+      std::string_view text(Buffer_.data() + Start_, length);
       Start_ = end + 1;
+      In_Line_ = false;
       // The view must survive the look for a page end: when the next byte is
-      // not yet read and the line lives in the buffer, keep it in Long_Line_.
-      if (Regular_ && Start_ == Limit_ && !At_Stream_End_ && !long_line) {
-        Long_Line_.assign(line);
-        line = Long_Line_;
+      // not yet read, the refill would overwrite the buffer under it.
+      if (Regular_ && Start_ == Limit_ && !At_Stream_End_) {
+        Line_End_.assign(text);
+        text = Line_End_;
       }
       if (Regular_ && Ensure(1) && Buffer_[Start_] == Form_Feed) {
         ++Start_;
@@ -325,45 +343,40 @@ std::string_view Input_File::Read_Line_Across_Blocks() {
       } else {
         ++Line_;
       }
-      return line;
+      return {text, true};
     }
     searched = Limit_;
     if (At_Stream_End_) break;
     if (Start_ == 0 && Limit_ == Buffer_.size()) {
-      // No line end in a full buffer: keep the line aside, all but its last
-      // byte, which may be a CR before the LF or the file's end mark.
-      if (!long_line) Reserve_Long_Line();
-      Long_Line_.append(Buffer_.data(), Limit_ - 1);
-      long_line = true;
+      // No line end in a full buffer: hand it out, all but its last byte,
+      // which may be a CR before the LF or the file's end mark.
       Start_ = Limit_ - 1;
+      In_Line_ = true;
+      return {std::string_view(Buffer_.data(), Limit_ - 1), false};
     }
     const std::size_t unread_before = Start_;
     if (!Fill(Start_)) break;
     searched -= unread_before - Start_;
   }
   // The last line of the input, without a line end.
-  std::string_view line;
-  if (long_line) {
-    Long_Line_.append(Buffer_.data() + Start_, Limit_ - Start_);
-    line = Long_Line_;
-  } else {
-    line = std::string_view(Buffer_.data() + Start_, Limit_ - Start_);
-  }
+  const std::string_view text(Buffer_.data() + Start_, Limit_ - Start_);
   Start_ = Limit_;
+  In_Line_ = false;
   ++Line_;
-  return line;
+  return {text, true};
 }
 
 // A line longer than the buffer is no longer than what is left of its file.
 // Reserving that once spares the copies of repeated growth and their peak of
 // twice the line; where the reservation fails, growing may still succeed.
-void Input_File::Reserve_Long_Line() {
+// Taken: the bytes of the line handed out so far.
+void Input_File::Reserve_Long_Line(std::size_t taken) {
   if (Spare_Long_Line().capacity() > Long_Line_.capacity()) {
     Long_Line_.swap(Spare_Long_Line());
     Long_Line_.clear();
   }
   if (!Regular_ || Size_ < Taken_) return;
-  const std::uintmax_t rest = Size_ - Taken_ + (Limit_ - Start_);
+  const std::uintmax_t rest = Size_ - Taken_ + (Limit_ - Start_) + taken;
   if (rest > Long_Line_.max_size()) return;
   try {
     Long_Line_.reserve(static_cast<std::size_t>(rest));
@@ -525,17 +538,24 @@ void Output_File::Put_Line(std::string_view text) {
   End_Line();
 }
 
-void Output_File::Put_Whole_Line(std::string_view line) {
+void Output_File::Put_Unbroken(std::string_view text) {
   if (Kind_ == Kind::Closed) throw Device_Error(File_Message(Name_, "File not open"));
-  if (line.size() > Buffer_.size() - Used_) {
+  if (text.empty()) return;
+  if (text.size() > Buffer_.size() - Used_) {
     Drain();
-    if (line.size() >= Buffer_.size()) {
-      Write_Raw(line.data(), line.size());
-      line = {};
+    if (text.size() >= Buffer_.size()) {
+      Write_Raw(text.data(), text.size());
+      text = {};
     }
   }
-  if (!line.empty()) std::memcpy(Buffer_.data() + Used_, line.data(), line.size());
-  Used_ += line.size();
+  if (!text.empty()) std::memcpy(Buffer_.data() + Used_, text.data(), text.size());
+  Used_ += text.size();
+  Wrote_Anything_ = true;
+  Line_Open_ = true;
+}
+
+void Output_File::Put_Whole_Line(std::string_view line) {
+  Put_Unbroken(line);
   End_Line();
 }
 

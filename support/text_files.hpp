@@ -54,6 +54,16 @@ public:
   // The next line without its terminator; valid until the next call on this
   // file. Raises End_Error at the end of input, Device_Error when reading fails.
   std::string_view Read_Line();
+  // A part of the next line: concatenating the pieces up to the Last one
+  // gives what Read_Line would return. A line that fits in the block is one
+  // Last piece; a longer one comes a block at a time and is never held whole.
+  // Valid until the next call on this file. Between the pieces of one line
+  // neither End_Of_File nor Read_Line is asked. Raises as Read_Line does.
+  struct Line_Piece {
+    std::string_view Text;
+    bool Last;
+  };
+  Line_Piece Read_Line_Piece();
   // The number of lines read since the last page end, plus one.
   std::int64_t Line() const { return Line_; }
 
@@ -62,11 +72,13 @@ public:
 
 private:
   bool Is_At_End();
+  bool Take_Buffered_Line(std::string_view& line);
   std::string_view Read_Line_Across_Blocks();
+  Line_Piece Read_Piece_Across_Blocks();
   bool Fill(std::size_t keep_from);
   bool Ensure(std::size_t count);
   void Drop_Final_Eof_Mark();
-  void Reserve_Long_Line();
+  void Reserve_Long_Line(std::size_t taken);
 
   std::size_t Block_Size_;
   std::FILE* Stream_ = nullptr;
@@ -77,7 +89,9 @@ private:
   std::vector<char> Buffer_;
   std::size_t Start_ = 0;     // first unread byte in Buffer_
   std::size_t Limit_ = 0;     // end of the valid bytes in Buffer_
+  bool In_Line_ = false;      // pieces of the current line are still to come
   std::string Long_Line_;     // a line that does not fit in Buffer_
+  std::string Line_End_;      // a line's last piece, kept while the next byte is read
   std::uintmax_t Size_ = 0;   // of a regular file, when opened
   std::uintmax_t Taken_ = 0;  // bytes read from the stream so far
   std::int64_t Line_ = 1;
@@ -105,8 +119,10 @@ public:
   void Put(std::string_view text);
   void New_Line();
   void Put_Line(std::string_view text);
-  // Put_Line of a text that holds no line feed, such as a line that
-  // Input_File::Read_Line gave: nothing in it needs translating.
+  // Put of a text that holds no line feed, such as a piece of a line that
+  // Input_File gave: nothing in it needs translating.
+  void Put_Unbroken(std::string_view text);
+  // Put_Line of a text that holds no line feed.
   void Put_Whole_Line(std::string_view line);
   void Flush();
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "command_line/error_capture.hpp"
 #include "driver/scan_files.hpp"
@@ -62,6 +64,57 @@ TEST(Collect_Files, AScannedFileRemovedBeforeWritingEndsTheRunKeepingTheDocument
   EXPECT_EQ(Read_File("car.mpd"),
             "0 FILE car.dat\r\n0 car\r\n1 16 0 0 0 1 0 0 0 1 0 0 0 1 gone.dat\r\n"
             "1 16 0 0 0 1 0 0 0 1 0 0 0 1 last.dat\r\n0 FILE gone.dat\r\n");
+}
+
+// Lines around FILE meta-commands, leading spaces and all, longer and
+// shorter than tiny read blocks: written in pieces, the document holds the
+// bytes that writing each line whole gives.
+TEST(Collect_Files, LinesReadInPiecesGiveTheDocumentOfWholeLines) {
+  Temporary_Directory directory;
+  const Current_Directory inside(directory.Path());
+  std::mt19937 random(3);
+  const std::vector<std::string> starts = {"0 FILE",  "0 file", "0 FiLe",   "0 FILEX", "0 FIL",
+                                           "0  FILE", "1 FILE", "0 FILE\t", "0"};
+  const std::string alphabet = "   0FILEfilex\t\r";
+  const auto collect = [](std::size_t block_size) {
+    Error_Capture error;
+    String_Lists::List names;
+    for (const char* name : {"a.dat", "b.dat"})
+      String_Lists::Insert(names, name, String_Lists::Rear);
+    Text_Files::Output_File document;
+    document.Create("out.mpd");
+    Collect_Files(names, document, block_size);
+    document.Close();
+    error.Bytes();
+    return Read_File("out.mpd");
+  };
+  std::size_t rewritten = 0;
+  for (int round = 0; round < 200; ++round) {
+    for (const char* name : {"a.dat", "b.dat"}) {
+      std::string text;
+      for (int lines = random() % 10; lines > 0; --lines) {
+        std::string line(random() % 30, ' ');
+        if (random() % 2 == 0) {
+          line += starts[random() % starts.size()];
+          if (random() % 2 == 0) line += ' ';
+        }
+        for (unsigned tail = random() % 20; tail > 0; --tail)
+          line += alphabet[random() % alphabet.size()];
+        text += line + (random() % 3 == 0 ? "\r\n" : "\n");
+      }
+      Write_File(name, text);
+    }
+    const std::string whole = collect(Text_Files::Input_File::Default_Block_Size);
+    for (std::size_t at = whole.find("0 Was: "); at != std::string::npos;
+         at = whole.find("0 Was: ", at + 1)) {
+      ++rewritten;
+    }
+    for (const std::size_t block : {5, 6, 9, 16}) {
+      ASSERT_EQ(collect(block), whole) << "block " << block << " round " << round;
+    }
+  }
+  // The generator must reach the rewritten lines in numbers.
+  EXPECT_GT(rewritten, 100U);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,65 @@ TEST(Input_Line_Numbers, CountLinesAndRestartAfterAPageEnd) {
   EXPECT_EQ(file.Line(), 1);
   file.Read_Line();
   EXPECT_EQ(file.Line(), 2);
+}
+
+// Texts rich in the bytes whose meaning depends on what follows them, read
+// whole and in pieces through blocks of many sizes: the pieces of each line
+// join to the line, and the line numbers and the end of input agree.
+TEST(Input_Line_Pieces, JoinToTheLinesReadLineGives) {
+  Temporary_Directory directory;
+  std::mt19937 random(7);
+  const std::string alphabet = "aab \r\r\n\n\f\x1a";
+  for (int round = 0; round < 400; ++round) {
+    std::string bytes(random() % 80, ' ');
+    for (char& c : bytes) c = alphabet[random() % alphabet.size()];
+    Write_File(directory / "in.dat", bytes);
+    for (const std::size_t block : {5, 6, 7, 9, 16, 1024}) {
+      Text_Files::Input_File whole(block);
+      Text_Files::Input_File pieces(block);
+      whole.Open(directory / "in.dat");
+      pieces.Open(directory / "in.dat");
+      for (;;) {
+        const bool at_end = whole.End_Of_File();
+        ASSERT_EQ(pieces.End_Of_File(), at_end) << "block " << block;
+        if (at_end) break;
+        const std::string line(whole.Read_Line());
+        std::string joined;
+        Text_Files::Input_File::Line_Piece piece{};
+        do {
+          piece = pieces.Read_Line_Piece();
+          // A piece that is not the last one fills the block but its last byte.
+          if (!piece.Last) {
+            EXPECT_EQ(piece.Text.size(), block - 1);
+          }
+          joined += piece.Text;
+        } while (!piece.Last);
+        ASSERT_EQ(joined, line) << "block " << block;
+        ASSERT_EQ(pieces.Line(), whole.Line()) << "block " << block;
+      }
+    }
+  }
+}
+
+// A line that fits in the block is one piece even when it straddles a
+// refill; a longer one comes a block at a time, its CR LF and page end still
+// taken with its last piece.
+TEST(Input_Line_Pieces, OnlyLinesLongerThanTheBlockComeInSeveralPieces) {
+  Temporary_Directory directory;
+  Write_File(directory / "in.dat", "abcdef\nghijklmn\r\n\fopq");
+  Text_Files::Input_File file(8);
+  file.Open(directory / "in.dat");
+  const auto next = [&file] {
+    const Text_Files::Input_File::Line_Piece piece = file.Read_Line_Piece();
+    return std::pair(std::string(piece.Text), piece.Last);
+  };
+  EXPECT_EQ(next(), std::pair(std::string("abcdef"), true));
+  EXPECT_EQ(file.Line(), 2);
+  EXPECT_EQ(next(), std::pair(std::string("ghijklm"), false));
+  EXPECT_EQ(next(), std::pair(std::string("n"), true));
+  EXPECT_EQ(file.Line(), 1);
+  EXPECT_EQ(next(), std::pair(std::string("opq"), true));
+  EXPECT_TRUE(file.End_Of_File());
 }
 
 TEST(Input_Failures, ReadingAtTheEndRaisesAndKeepsTheItem) {
