@@ -67,14 +67,6 @@ std::vector<Output_File*>& Open_Files() {
 
 Output_File* Error_Channel = nullptr;
 
-// The storage of the longest line read so far, handed from file to file: the
-// writing phase reads every file again, and a long line read a second time
-// then finds its memory in place instead of faulting in fresh pages.
-std::string& Spare_Long_Line() {
-  static std::string* spare = new std::string();  // lives for the whole run
-  return *spare;
-}
-
 // The layer writes CR LF itself and reads CR LF itself; a C runtime that
 // translates line ends on the standard streams would turn them into CR CR LF
 // on the way out and hide the CR on the way in.
@@ -183,7 +175,6 @@ void Input_File::Close() {
   Owns_Stream_ = false;
   Start_ = Limit_ = 0;
   In_Line_ = false;
-  if (Long_Line_.capacity() > Spare_Long_Line().capacity()) Long_Line_.swap(Spare_Long_Line());
   Long_Line_ = std::string();
 }
 
@@ -371,10 +362,6 @@ Input_File::Line_Piece Input_File::Read_Piece_Across_Blocks() {
 // twice the line; where the reservation fails, growing may still succeed.
 // Taken: the bytes of the line handed out so far.
 void Input_File::Reserve_Long_Line(std::size_t taken) {
-  if (Spare_Long_Line().capacity() > Long_Line_.capacity()) {
-    Long_Line_.swap(Spare_Long_Line());
-    Long_Line_.clear();
-  }
   if (!Regular_ || Size_ < Taken_) return;
   const std::uintmax_t rest = Size_ - Taken_ + (Limit_ - Start_) + taken;
   if (rest > Long_Line_.max_size()) return;

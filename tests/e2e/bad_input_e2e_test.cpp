@@ -197,7 +197,7 @@ TEST_F(Bad_Input, HeavyAGigabyteWithoutLineFeedIsOneLine) {
   const Run_Result result = Run({"-model", "car"});
   EXPECT_EQ(result.Exit_Status, 0);
   EXPECT_EQ(result.Standard_Error, Progress("car", {"car.dat", "big.dat"}));
-  // The line must be held whole, once, with room to grow; not many times.
+  // The line goes through both phases in pieces; never several copies of it.
   EXPECT_LT(Peak_Child_Memory(), 3 * Size);
 
   const std::string head =
