@@ -44,8 +44,8 @@ void Condensed_Line::Add(std::string_view piece) {
 void Condensed_Line::Keep(std::string_view word) {
   if (Head_ == "1 ") {
     Word_.append(word);
-  } else if (Word_.empty()) {
-    Word_.assign(word.substr(0, 1));
+  } else if (Word_.empty() && !word.empty()) {
+    Word_.push_back(word.front());
   }
 }
 
