@@ -94,6 +94,12 @@ private:
   std::string Field_Text(Argument_Type argument, int field) const;
   std::int32_t Integer_Field(Argument_Type argument, int field, const std::string& text) const;
   float Real_Field(Argument_Type argument, int field, const std::string& text) const;
+  // Text converted by Convert; one that does not convert is reported as a
+  // field that "should be" What, with the help text, and ends the call.
+  template <typename Value_Type>
+  Value_Type Converted_Field(Argument_Type argument, int field, const std::string& text,
+                             std::optional<Value_Type> (*convert)(std::string_view),
+                             std::string_view what) const;
 
   Argument_Table Table_;
   Program_Arguments Arguments_;
@@ -319,38 +325,36 @@ std::string Generic_Command_Line_Processing<Traits>::Field_Text(Argument_Type ar
 }
 
 template <typename Traits>
-std::int32_t Generic_Command_Line_Processing<Traits>::Integer_Field(Argument_Type argument,
-                                                                    int field,
-                                                                    const std::string& text) const {
-  std::optional<std::int32_t> value;
+template <typename Value_Type>
+Value_Type Generic_Command_Line_Processing<Traits>::Converted_Field(
+    Argument_Type argument, int field, const std::string& text,
+    std::optional<Value_Type> (*convert)(std::string_view), std::string_view what) const {
+  std::optional<Value_Type> value;
   try {
-    value = Field_Conversions::To_Integer(text);
+    value = convert(text);
   } catch (...) {
     Text_Files::Current_Error().Put_Line("Error: An undocumented exception occured. Aborting ...");
     throw;
   }
   if (!value) {
     Fail_With_Help("Error: Field number " + Field_Conversions::Integer_Image(field) + " for" +
-                   " the argument '" + To_String(argument) + "' should be" + " an integer.");
+                   " the argument '" + To_String(argument) + "' should be " + std::string(what) +
+                   ".");
   }
   return *value;
 }
 
 template <typename Traits>
+std::int32_t Generic_Command_Line_Processing<Traits>::Integer_Field(Argument_Type argument,
+                                                                    int field,
+                                                                    const std::string& text) const {
+  return Converted_Field(argument, field, text, &Field_Conversions::To_Integer, "an integer");
+}
+
+template <typename Traits>
 float Generic_Command_Line_Processing<Traits>::Real_Field(Argument_Type argument, int field,
                                                           const std::string& text) const {
-  std::optional<float> value;
-  try {
-    value = Field_Conversions::To_Real(text);
-  } catch (...) {
-    Text_Files::Current_Error().Put_Line("Error: An undocumented exception occured. Aborting ...");
-    throw;
-  }
-  if (!value) {
-    Fail_With_Help("Error: Field number " + Field_Conversions::Integer_Image(field) + " for" +
-                   " the argument '" + To_String(argument) + "' should be" + " a real number.");
-  }
-  return *value;
+  return Converted_Field(argument, field, text, &Field_Conversions::To_Real, "a real number");
 }
 
 }  // namespace Tessaro

@@ -10,6 +10,9 @@ namespace Tessaro {
 
 namespace {
 
+// Lines that already open a section are disarmed by "0 Was: ".
+constexpr std::string_view File_Command = "File";
+
 void Put_Spaces(Text_Files::Output_File& output, std::uintmax_t count) {
   static constexpr std::string_view Spaces = "                                ";
   for (; count > 0; count -= std::min<std::uintmax_t>(count, Spaces.size())) {
@@ -19,12 +22,12 @@ void Put_Spaces(Text_Files::Output_File& output, std::uintmax_t count) {
 
 // A line longer than the read block comes in pieces and goes out as they
 // come, never held whole. Whether it is a FILE meta-command is settled by its
-// first 2 + 4 + 1 characters after the leading spaces ("0 ", the command
-// word, the blank or end after it); the spaces, which may fill pieces, are
-// counted and written back.
+// first characters after the leading spaces ("0 ", the command word, the
+// blank or end after it); the spaces, which may fill pieces, are counted and
+// written back.
 void Copy_Long_Line(Text_Files::Input_File::Line_Piece piece, Text_Files::Input_File& file,
                     Text_Files::Output_File& output) {
-  constexpr std::size_t Settling_Length = 2 + 4 + 1;
+  constexpr std::size_t Settling_Length = 2 + File_Command.size() + 1;
   std::uintmax_t leading_spaces = 0;
   std::string start;
   for (;;) {
@@ -39,7 +42,7 @@ void Copy_Long_Line(Text_Files::Input_File::Line_Piece piece, Text_Files::Input_
     if (start.size() == Settling_Length || piece.Last) break;
     piece = file.Read_Line_Piece();
   }
-  if (Is_Meta_Command(start, "File")) output.Put("0 Was: ");
+  if (Is_Meta_Command(start, File_Command)) output.Put("0 Was: ");
   Put_Spaces(output, leading_spaces);
   output.Put_Unbroken(start);
   output.Put_Unbroken(piece.Text);
@@ -90,7 +93,7 @@ void Collect_Files(String_Lists::List& scanned_files, Text_Files::Output_File& o
         Copy_Long_Line(piece, file, output);
         continue;
       }
-      if (Is_Meta_Command(piece.Text, "File")) output.Put("0 Was: ");
+      if (Is_Meta_Command(piece.Text, File_Command)) output.Put("0 Was: ");
       output.Put_Whole_Line(piece.Text);
     }
     file.Close();

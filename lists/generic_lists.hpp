@@ -295,6 +295,10 @@ private:
   static void Release_Free_List_At_Exit() noexcept;
 
   static bool Holds_No_Item(const Gap& a, const Gap& b, Direction toward) noexcept;
+  // The early returns shared by Copy and the range Move: false when the range
+  // holds nothing to walk; without Circular, Toward becomes the way To lies.
+  static bool Is_Range_To_Walk(const List& source, Position from, Position to, Direction& toward,
+                               bool circular) noexcept;
   template <typename Visitor>
   static void Walk_Range(const List& list, Position from, Position to, Direction toward,
                          bool circular, Visitor visit);
@@ -881,19 +885,23 @@ void Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Assign(List& target,
 }
 
 template <typename Item_Type, typename Item_Equality, typename Unit_Traits>
+bool Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Is_Range_To_Walk(
+    const List& source, Position from, Position to, Direction& toward, bool circular) noexcept {
+  if (source.Item_Count == 0) return false;
+  const Gap a = Init_Cursor_Position(source, from);
+  const Gap b = Init_Cursor_Position(source, to);
+  if (circular) return !Holds_No_Item(a, b, toward);
+  if (a == b) return false;
+  toward = Get_Direction(source, from, to);
+  return true;
+}
+
+template <typename Item_Type, typename Item_Equality, typename Unit_Traits>
 void Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Copy(List& target, const List& source,
                                                                 Position where, Position from,
                                                                 Direction toward, Position to,
                                                                 bool circular) {
-  if (source.Item_Count == 0) return;
-  const Gap a = Init_Cursor_Position(source, from);
-  const Gap b = Init_Cursor_Position(source, to);
-  if (!circular && a == b) return;
-  if (circular) {
-    if (Holds_No_Item(a, b, toward)) return;
-  } else {
-    toward = Get_Direction(source, from, to);
-  }
+  if (!Is_Range_To_Walk(source, from, to, toward, circular)) return;
   // Copies inserted inside the range would be read again: read from a copy.
   List temporary;
   std::vector<Cell*> cells;
@@ -1035,15 +1043,7 @@ void Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Move(List& target, Li
                                                                 Position to, Position where,
                                                                 Position from, Direction toward,
                                                                 bool circular) {
-  if (source.Item_Count == 0) return;
-  const Gap a = Init_Cursor_Position(source, from);
-  const Gap b = Init_Cursor_Position(source, to);
-  if (!circular && a == b) return;
-  if (circular) {
-    if (Holds_No_Item(a, b, toward)) return;
-  } else {
-    toward = Get_Direction(source, from, to);
-  }
+  if (!Is_Range_To_Walk(source, from, to, toward, circular)) return;
   const std::size_t length = Range_Length(source, from, to, toward, circular);
   if (Is_Same_List(target, source)) {
     if (Is_Between(source, from, to, where, toward, circular)) {
