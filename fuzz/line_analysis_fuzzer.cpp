@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "ldraw/letter_case.hpp"
+#include "support/letter_case.hpp"
 #include "ldraw/meta_commands.hpp"
 #include "ldraw/subfile_references.hpp"
 

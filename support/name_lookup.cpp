@@ -1,0 +1,308 @@
+#include "support/name_lookup.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "support/letter_case.hpp"
+
+namespace Tessaro::Name_Lookup {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Where the file system tells letter case apart, the program folds it.
+#if defined(_WIN32) || defined(__APPLE__)
+constexpr bool Folds_Case_Here = false;
+#else
+constexpr bool Folds_Case_Here = true;
+#endif
+
+// Where backslashes are no separators, a name holding them may still mean a
+// directory path written for another platform.
+#if defined(_WIN32)
+constexpr bool Backslash_Is_Foreign = false;
+#else
+constexpr bool Backslash_Is_Foreign = true;
+#endif
+
+bool Has_Nul(const std::string& name) { return name.find('\0') != std::string::npos; }
+
+// The system opens no longer name (PATH_MAX); a longer one, however a model
+// spells it, needs no directory read and no folding.
+constexpr std::size_t Longest_Name = 4095;
+
+bool Is_Too_Long(const std::string& name) { return name.size() > Longest_Name; }
+
+bool Has_Foreign_Backslash(const std::string& name) {
+  return Backslash_Is_Foreign && name.find('\\') != std::string::npos;
+}
+
+std::string Translate_Backslashes(std::string name) {
+  std::replace(name.begin(), name.end(), '\\', '/');
+  return name;
+}
+
+bool Exists_Literally(const std::string& name) {
+  std::error_code error;
+  return fs::exists(fs::symlink_status(name, error));
+}
+
+bool Is_Directory(const std::string& name) {
+  std::error_code error;
+  return fs::is_directory(fs::status(name, error));
+}
+
+// Where a name's last component begins: after its last '/'. What comes before
+// is its directory prefix, "" for the current directory, "/" for the root.
+std::size_t Base_Start(std::string_view name) {
+  const std::size_t slash = name.rfind('/');
+  return slash == std::string_view::npos ? 0 : slash + 1;
+}
+
+enum class Match { Absent, Exact, Folded };
+
+struct Found {
+  Match How = Match::Absent;
+  std::string Native;
+};
+
+struct Listing {
+  // False: the names in the directory are checked one by one, as written.
+  bool Usable = false;
+  // The entries by their lower-cased names; each list in byte order.
+  std::unordered_map<std::string, std::vector<std::string>> By_Folded;
+};
+
+struct State {
+  std::unordered_map<std::string, Listing> Listings;   // by directory prefix on disk
+  std::unordered_map<std::string, Found> Directories;  // by directory prefix as formed
+  std::string Key;                                     // reused for every lookup
+};
+
+State& The_State() {
+  static State state;
+  return state;
+}
+
+std::string Swap_Ascii_Case(std::string name) {
+  for (char& c : name) {
+    if (c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 32);
+    } else if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c + 32);
+    }
+  }
+  return name;
+}
+
+// A directory that holds "Sub.dat" but not "sUB.DAT" folds case itself when
+// the second name reaches the first; one that holds both cannot. Its own
+// folding may reach further than the program's (beyond Latin-1), so its names
+// are better left to it.
+bool Folds_Case_Itself(const std::string& prefix, const Listing& listing) {
+  for (const auto& entry : listing.By_Folded) {
+    for (const std::string& name : entry.second) {
+      const std::string swapped = Swap_Ascii_Case(name);
+      if (swapped == name) continue;
+      if (std::binary_search(entry.second.begin(), entry.second.end(), swapped)) return false;
+      return Exists_Literally(prefix + swapped);
+    }
+  }
+  return false;
+}
+
+Listing Read_Listing(const std::string& prefix) {
+  Listing listing;
+  std::error_code error;
+  fs::directory_iterator entry(prefix.empty() ? fs::path(".") : fs::path(prefix), error);
+  if (error) {
+    // Nothing lies in a directory that is not there; any other failure
+    // leaves the names to be tried one by one.
+    listing.Usable =
+        error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory;
+    return listing;
+  }
+  for (; entry != fs::directory_iterator(); entry.increment(error)) {
+    std::string name = entry->path().filename().string();
+    listing.By_Folded[To_Lower(name)].push_back(std::move(name));
+  }
+  if (error) return {};
+  for (auto& names : listing.By_Folded) std::sort(names.second.begin(), names.second.end());
+  listing.Usable = !Folds_Case_Itself(prefix, listing);
+  return listing;
+}
+
+const Listing& Listing_Of(const std::string& prefix) {
+  State& state = The_State();
+  const auto known = state.Listings.find(prefix);
+  if (known != state.Listings.end()) return known->second;
+  return state.Listings.emplace(prefix, Read_Listing(prefix)).first->second;
+}
+
+// The entry Name of the directory Prefix (on disk): as written when it is
+// there, else the first that equals it after lower-casing.
+Found Look_In(const std::string& prefix, std::string_view name) {
+  const Listing& listing = Listing_Of(prefix);
+  std::string native = prefix;
+  native.append(name);
+  if (!listing.Usable) {
+    if (!Exists_Literally(native)) return {};
+    return {Match::Exact, std::move(native)};
+  }
+  std::string& key = The_State().Key;
+  To_Lower(name, key);
+  const auto folded = listing.By_Folded.find(key);
+  if (folded == listing.By_Folded.end()) return {};
+  const std::vector<std::string>& names = folded->second;
+  if (std::binary_search(names.begin(), names.end(), name))
+    return {Match::Exact, std::move(native)};
+  native.resize(prefix.size());
+  native.append(names.front());
+  return {Match::Folded, std::move(native)};
+}
+
+// A directory prefix as formed ("models/", ending in '/') that is no
+// directory as written: its deepest ancestor that is one, then each further
+// component as Look_In finds it.
+Found Resolve_Components(const std::string& prefix) {
+  Found found{Match::Exact, ""};
+  std::size_t at = 0;
+  for (std::size_t end = prefix.size() - 1; end > 0;) {
+    const std::size_t slash = prefix.rfind('/', end - 1);
+    if (slash == std::string::npos) break;
+    std::string ancestor = prefix.substr(0, slash + 1);
+    if (Is_Directory(ancestor)) {
+      found.Native = std::move(ancestor);
+      at = slash + 1;
+      break;
+    }
+    end = slash;
+  }
+  while (at < prefix.size()) {
+    const std::size_t slash = prefix.find('/', at);
+    const std::string_view component = std::string_view(prefix).substr(at, slash - at);
+    at = slash + 1;
+    // Within a directory found, "." and "//" add nothing but another
+    // spelling, which would be read as a directory of its own.
+    if (component.empty() || component == ".") continue;
+    if (component == "..") {
+      found.Native += "../";
+      continue;
+    }
+    Found entry = Look_In(found.Native, component);
+    if (entry.How == Match::Absent) return {};
+    if (entry.How == Match::Folded) found.How = Match::Folded;
+    found.Native = std::move(entry.Native);
+    found.Native += '/';
+  }
+  // Every component may be there and still no directory: a file on the way.
+  if (!Is_Directory(found.Native.empty() ? "." : found.Native)) return {};
+  return found;
+}
+
+const Found& Resolve_Directory(const std::string& prefix) {
+  State& state = The_State();
+  const auto known = state.Directories.find(prefix);
+  if (known != state.Directories.end()) return known->second;
+  Found found = Is_Directory(prefix) ? Found{Match::Exact, prefix} : Resolve_Components(prefix);
+  return state.Directories.emplace(prefix, std::move(found)).first->second;
+}
+
+Found Find(const std::string& name) {
+  const std::size_t base_at = Base_Start(name);
+  const std::string_view base = std::string_view(name).substr(base_at);
+  if (base_at == 0) return Look_In("", base);
+  const Found& directory = Resolve_Directory(name.substr(0, base_at));
+  if (directory.How == Match::Absent) return {};
+  Found entry = Look_In(directory.Native, base);
+  if (entry.How == Match::Exact) entry.How = directory.How;
+  return entry;
+}
+
+bool Same_Directory(const std::string& a, const std::string& b) {
+  std::error_code error;
+  const bool same = fs::equivalent(a.empty() ? "." : a, b.empty() ? "." : b, error);
+  return !error && same;
+}
+
+}  // namespace
+
+bool Find_For_Reading(const std::string& name, std::string& native) {
+  if (name.empty() || Has_Nul(name) || Is_Too_Long(name)) return false;
+  if (!Folds_Case_Here) {
+    native = Name_For_Reading(name);
+    return true;
+  }
+  // Both spellings as written come before either folded.
+  Found literal = Find(name);
+  Found translated;
+  if (literal.How != Match::Exact && Has_Foreign_Backslash(name)) {
+    translated = Find(Translate_Backslashes(name));
+  }
+  for (Found* found : {&literal, &translated}) {
+    if (found->How == Match::Exact) {
+      native = std::move(found->Native);
+      return true;
+    }
+  }
+  for (Found* found : {&literal, &translated}) {
+    if (found->How == Match::Folded) {
+      native = std::move(found->Native);
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string Name_For_Reading(const std::string& name) {
+  if (name.empty() || Has_Nul(name)) return name;
+  if (Folds_Case_Here) {
+    std::string native;
+    if (Find_For_Reading(name, native)) return native;
+    return Has_Foreign_Backslash(name) ? Translate_Backslashes(name) : name;
+  }
+  if (!Has_Foreign_Backslash(name) || Exists_Literally(name)) return name;
+  return Translate_Backslashes(name);
+}
+
+std::string Name_For_Creating(const std::string& name) {
+  if (name.empty() || Has_Nul(name)) return name;
+  const bool backslashes = Has_Foreign_Backslash(name);
+  if (backslashes && Exists_Literally(name)) return name;
+  const std::string target = backslashes ? Translate_Backslashes(name) : name;
+  const std::size_t base_at = Base_Start(target);
+  if (base_at == 0) return target;
+  const std::string prefix = target.substr(0, base_at);
+  if (!Folds_Case_Here || Is_Too_Long(target)) return Is_Directory(prefix) ? target : name;
+  const Found& directory = Resolve_Directory(prefix);
+  if (directory.How == Match::Absent) return name;
+  return directory.Native + target.substr(base_at);
+}
+
+void Note_Created(const std::string& native) {
+  State& state = The_State();
+  if (state.Listings.empty()) return;
+  const std::size_t base_at = Base_Start(native);
+  const std::string prefix = native.substr(0, base_at);
+  const std::string base = native.substr(base_at);
+  for (auto& [listed, listing] : state.Listings) {
+    if (!listing.Usable || (listed != prefix && !Same_Directory(listed, prefix))) continue;
+    std::vector<std::string>& names = listing.By_Folded[To_Lower(base)];
+    const auto at = std::lower_bound(names.begin(), names.end(), base);
+    if (at == names.end() || *at != base) names.insert(at, base);
+  }
+}
+
+void Forget() {
+  State& state = The_State();
+  state.Listings.clear();
+  state.Directories.clear();
+}
+
+}  // namespace Tessaro::Name_Lookup
