@@ -88,13 +88,6 @@ bool Is_Standard_Output_File(const std::string& native_name) {
 
 }  // namespace
 
-bool Is_Regular_File(const std::string& name) {
-  if (name.empty() || Has_Nul(name)) return false;
-  std::error_code error;
-  const fs::file_status status = fs::status(Name_Lookup::Name_For_Reading(name), error);
-  return !error && fs::is_regular_file(status);
-}
-
 // ---------------------------------------------------------------------------
 // Input
 

@@ -9,10 +9,6 @@
 
 namespace Tessaro::Text_Files {
 
-// True when the name (after Name_Lookup::Name_For_Reading) is a regular file, symbolic
-// links followed. Directories, FIFOs, devices and sockets are not files here.
-bool Is_Regular_File(const std::string& name);
-
 // A text file open for reading, line by line, by the program's input
 // conventions: a line ends at LF; CR directly before LF is dropped; a byte 26
 // that is the last byte of a regular file is dropped; a form feed directly
