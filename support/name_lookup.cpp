@@ -275,7 +275,7 @@ std::string Name_For_Creating(const std::string& name) {
   if (name.empty() || Has_Nul(name)) return name;
   const bool backslashes = Has_Foreign_Backslash(name);
   if (backslashes && Exists_Literally(name)) return name;
-  const std::string target = backslashes ? Translate_Backslashes(name) : name;
+  std::string target = backslashes ? Translate_Backslashes(name) : name;
   const std::size_t base_at = Base_Start(target);
   if (base_at == 0) return target;
   const std::string prefix = target.substr(0, base_at);
