@@ -31,11 +31,15 @@ File_Handle Open(const std::string& name, const char* mode, const std::string& n
 
 bool Exists(const std::string& name) {
   try {
-    // A missing name costs no system call: its directory was read already.
     std::string native;
     if (!Name_Lookup::Find_For_Reading(name, native)) return false;
     std::error_code error;
-    if (!std::filesystem::is_regular_file(std::filesystem::status(native, error))) return false;
+    std::filesystem::file_status status = std::filesystem::status(native, error);
+    if (status.type() == std::filesystem::file_type::not_found) {
+      if (!Name_Lookup::Find_After_Missing(name, native)) return false;
+      status = std::filesystem::status(native, error);
+    }
+    if (!std::filesystem::is_regular_file(status)) return false;
     std::FILE* file = std::fopen(native.c_str(), "rb");
     if (file == nullptr) return false;
     std::fclose(file);

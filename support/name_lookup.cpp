@@ -65,7 +65,19 @@ std::size_t Base_Start(std::string_view name) {
   return slash == std::string_view::npos ? 0 : slash + 1;
 }
 
-enum class Match { Absent, Exact, Folded };
+// Unchecked: as written, in a directory not read yet; the open tells.
+enum class Match { Absent, Exact, Unchecked, Folded };
+
+// How far a lookup may go. A directory is read once a name in it is missing
+// (or a spelling has to be chosen): a directory whose names are all there
+// costs nothing.
+struct Reach {
+  bool May_Read_Directory;
+  bool Must_Check;  // answer Exact or Absent, never Unchecked
+};
+
+constexpr Reach Without_Reading{false, false};
+constexpr Reach Deciding{true, true};
 
 struct Found {
   Match How = Match::Absent;
@@ -138,27 +150,29 @@ Listing Read_Listing(const std::string& prefix) {
   return listing;
 }
 
-const Listing& Listing_Of(const std::string& prefix) {
+const Listing* Listing_Of(const std::string& prefix, bool may_read) {
   State& state = The_State();
   const auto known = state.Listings.find(prefix);
-  if (known != state.Listings.end()) return known->second;
-  return state.Listings.emplace(prefix, Read_Listing(prefix)).first->second;
+  if (known != state.Listings.end()) return &known->second;
+  if (!may_read) return nullptr;
+  return &state.Listings.emplace(prefix, Read_Listing(prefix)).first->second;
 }
 
 // The entry Name of the directory Prefix (on disk): as written when it is
 // there, else the first that equals it after lower-casing.
-Found Look_In(const std::string& prefix, std::string_view name) {
-  const Listing& listing = Listing_Of(prefix);
+Found Look_In(const std::string& prefix, std::string_view name, Reach reach) {
+  const Listing* const listing = Listing_Of(prefix, reach.May_Read_Directory);
   std::string native = prefix;
   native.append(name);
-  if (!listing.Usable) {
+  if (listing == nullptr || !listing->Usable) {
+    if (!reach.Must_Check) return {Match::Unchecked, std::move(native)};
     if (!Exists_Literally(native)) return {};
     return {Match::Exact, std::move(native)};
   }
   std::string& key = The_State().Key;
   To_Lower(name, key);
-  const auto folded = listing.By_Folded.find(key);
-  if (folded == listing.By_Folded.end()) return {};
+  const auto folded = listing->By_Folded.find(key);
+  if (folded == listing->By_Folded.end()) return {};
   const std::vector<std::string>& names = folded->second;
   if (std::binary_search(names.begin(), names.end(), name))
     return {Match::Exact, std::move(native)};
@@ -195,7 +209,7 @@ Found Resolve_Components(const std::string& prefix) {
       found.Native += "../";
       continue;
     }
-    Found entry = Look_In(found.Native, component);
+    Found entry = Look_In(found.Native, component, Deciding);
     if (entry.How == Match::Absent) return {};
     if (entry.How == Match::Folded) found.How = Match::Folded;
     found.Native = std::move(entry.Native);
@@ -214,15 +228,44 @@ const Found& Resolve_Directory(const std::string& prefix) {
   return state.Directories.emplace(prefix, std::move(found)).first->second;
 }
 
-Found Find(const std::string& name) {
+Found Find(const std::string& name, Reach reach) {
   const std::size_t base_at = Base_Start(name);
   const std::string_view base = std::string_view(name).substr(base_at);
-  if (base_at == 0) return Look_In("", base);
+  if (base_at == 0) return Look_In("", base, reach);
   const Found& directory = Resolve_Directory(name.substr(0, base_at));
   if (directory.How == Match::Absent) return {};
-  Found entry = Look_In(directory.Native, base);
-  if (entry.How == Match::Exact) entry.How = directory.How;
+  Found entry = Look_In(directory.Native, base, reach);
+  if (entry.How != Match::Absent && directory.How == Match::Folded) entry.How = Match::Folded;
   return entry;
+}
+
+// The spellings of Name in their order: the literal and the translated one as
+// written, then each folded. Folded_Only: the caller has found nothing under
+// the spellings as written.
+bool Find_Spelling(const std::string& name, Reach reach, bool folded_only, std::string& native) {
+  // A name with backslashes has two spellings to choose from: both are
+  // decided, so that the literal one is taken only when it is there.
+  const bool backslashes = Has_Foreign_Backslash(name);
+  if (backslashes) reach = Deciding;
+  Found literal = Find(name, reach);
+  Found translated;
+  if (literal.How != Match::Exact && backslashes) {
+    translated = Find(Translate_Backslashes(name), reach);
+  }
+  for (Found* found : {&literal, &translated}) {
+    if (found->How == Match::Exact || found->How == Match::Unchecked) {
+      if (folded_only) return false;
+      native = std::move(found->Native);
+      return true;
+    }
+  }
+  for (Found* found : {&literal, &translated}) {
+    if (found->How == Match::Folded) {
+      native = std::move(found->Native);
+      return true;
+    }
+  }
+  return false;
 }
 
 bool Same_Directory(const std::string& a, const std::string& b) {
@@ -239,25 +282,12 @@ bool Find_For_Reading(const std::string& name, std::string& native) {
     native = Name_For_Reading(name);
     return true;
   }
-  // Both spellings as written come before either folded.
-  Found literal = Find(name);
-  Found translated;
-  if (literal.How != Match::Exact && Has_Foreign_Backslash(name)) {
-    translated = Find(Translate_Backslashes(name));
-  }
-  for (Found* found : {&literal, &translated}) {
-    if (found->How == Match::Exact) {
-      native = std::move(found->Native);
-      return true;
-    }
-  }
-  for (Found* found : {&literal, &translated}) {
-    if (found->How == Match::Folded) {
-      native = std::move(found->Native);
-      return true;
-    }
-  }
-  return false;
+  return Find_Spelling(name, Without_Reading, false, native);
+}
+
+bool Find_After_Missing(const std::string& name, std::string& native) {
+  if (name.empty() || Has_Nul(name) || Is_Too_Long(name) || !Folds_Case_Here) return false;
+  return Find_Spelling(name, Deciding, true, native);
 }
 
 std::string Name_For_Reading(const std::string& name) {

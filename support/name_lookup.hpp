@@ -16,22 +16,36 @@ namespace Tessaro::Name_Lookup {
 // of several, the first in byte order. A name that exists as written always
 // wins, so a run finds exactly what it found before case was folded.
 //
-// A directory is read at most once per run, when a name in it is first looked
-// up. A file that another program adds to it afterwards is not seen; the
-// files this program creates are (Note_Created). A directory whose file system
+// A directory is read at most once per run: when a name in it is first found
+// missing as written, or when a name with backslashes needs its spelling
+// chosen. From then on its names are answered from what was read, a missing
+// one without a system call; a file that another program adds to it
+// afterwards is not seen, the files this program creates are (Note_Created).
+// A directory whose names are all there is never read. A directory whose file system
 // folds case itself (a FAT or SMB mount, a case-folding ext4 directory) and
 // one that cannot be read are not listed: their names are opened as written.
 // On Windows and macOS the file system folds case: names go out as written.
 // Not safe for use from several threads at once.
 
-// The name to open for Name. False when no file has it: a missing name costs
-// a look into a directory already read, no system call. When it answers true,
-// opening Native can still fail; a failure because nothing is there then means
-// absent too (the file went away), any other is the caller's failure.
+// The name to open for Name, with no system call for a name in the current
+// directory. False: no file has it (its directory was read). Reading a file
+// by name then goes:
+//
+//   if (!Find_For_Reading(name, native)) -> absent
+//   open native; failed because nothing is there (ENOENT, ENOTDIR):
+//     if (!Find_After_Missing(name, native)) -> absent
+//     open native; failed because nothing is there -> absent
+//   any other failure of an open is the caller's failure.
 bool Find_For_Reading(const std::string& name, std::string& native);
 
-// The name to open for Name where the caller opens it either way: the found
-// name, or the name as today's rules spell it, whose open then reports why.
+// After Name's answer from Find_For_Reading was not there: reads the
+// directory and gives a spelling of another letter case to open. False when
+// none has a file.
+bool Find_After_Missing(const std::string& name, std::string& native);
+
+// The name to open for Name where the caller opens it either way and has
+// settled before that it is there: the answer of Find_For_Reading, or the
+// spelling as written, whose open then reports why it fails.
 std::string Name_For_Reading(const std::string& name);
 
 // The name under which to create Name: its directories found as for reading,

@@ -43,6 +43,19 @@ void Make_Tree(const Temporary_Directory& directory, const std::vector<std::stri
   }
 }
 
+// The name a reader opens for Name, by the lookup's protocol; "" for absent.
+std::string Name_Opened(const std::string& name) {
+  const auto is_there = [](const std::string& native) {
+    std::error_code error;
+    return fs::exists(fs::symlink_status(native, error));
+  };
+  std::string native;
+  if (!Name_Lookup::Find_For_Reading(name, native)) return "";
+  if (is_there(native)) return native;
+  if (!Name_Lookup::Find_After_Missing(name, native)) return "";
+  return is_there(native) ? native : "";
+}
+
 class Reading_Lookup : public ::testing::TestWithParam<Lookup_Case> {};
 
 TEST_P(Reading_Lookup, FindsAsWrittenFirstThenFolded) {
@@ -51,21 +64,10 @@ TEST_P(Reading_Lookup, FindsAsWrittenFirstThenFolded) {
   Temporary_Directory directory;
   Make_Tree(directory, GetParam().Tree);
   const std::string prefix = directory.Path().string() + "/";
-  std::string native = "unchanged";
-  const bool found = Name_Lookup::Find_For_Reading(prefix + GetParam().Formed, native);
-  if (GetParam().Found.empty()) {
-    EXPECT_FALSE(found);
-    EXPECT_EQ(native, "unchanged");
-  } else {
-    EXPECT_TRUE(found);
-    EXPECT_EQ(native, prefix + GetParam().Found);
-  }
+  const std::string expected = GetParam().Found.empty() ? "" : prefix + GetParam().Found;
+  EXPECT_EQ(Name_Opened(prefix + GetParam().Formed), expected);
   // The same answer a second time, now from the directories read once.
-  std::string again;
-  EXPECT_EQ(Name_Lookup::Find_For_Reading(prefix + GetParam().Formed, again), found);
-  if (found) {
-    EXPECT_EQ(again, native);
-  }
+  EXPECT_EQ(Name_Opened(prefix + GetParam().Formed), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -113,6 +115,25 @@ TEST(Reading_Lookup, NamesWithoutAFileAreAbsent) {
   EXPECT_FALSE(Name_Lookup::Find_For_Reading(std::string("a.dat\0b", 7), native));
 }
 
+TEST(Reading_Lookup, AMissingNameCostsNoSystemCallOnceItsDirectoryWasRead) {
+  if (!Case_Counts) GTEST_SKIP() << "the file system folds letter case here";
+  Name_Lookup::Forget();
+  Temporary_Directory directory;
+  Write_File(directory / "Sub.dat", "");
+  const std::string prefix = directory.Path().string() + "/";
+  std::string native;
+  // Not read yet: the name goes out as written, for the open to tell.
+  ASSERT_TRUE(Name_Lookup::Find_For_Reading(prefix + "a.dat", native));
+  EXPECT_EQ(native, prefix + "a.dat");
+  EXPECT_FALSE(Name_Lookup::Find_After_Missing(prefix + "a.dat", native));
+  // Read now: answered from what was read.
+  EXPECT_FALSE(Name_Lookup::Find_For_Reading(prefix + "b.dat", native));
+  ASSERT_TRUE(Name_Lookup::Find_For_Reading(prefix + "sub.dat", native));
+  EXPECT_EQ(native, prefix + "Sub.dat");
+  // A spelling as written that is there is no other spelling.
+  EXPECT_FALSE(Name_Lookup::Find_After_Missing(prefix + "Sub.dat", native));
+}
+
 TEST(Reading_Lookup, AFileTheProgramCreatesIsSeenInADirectoryReadBefore) {
   if (!Case_Counts) GTEST_SKIP() << "the file system folds letter case here";
   Name_Lookup::Forget();
@@ -120,7 +141,7 @@ TEST(Reading_Lookup, AFileTheProgramCreatesIsSeenInADirectoryReadBefore) {
   Write_File(directory / "car.dat", "");
   Testing::Current_Directory here(directory.Path());
   std::string native;
-  ASSERT_TRUE(Name_Lookup::Find_For_Reading("car.dat", native));
+  ASSERT_FALSE(Name_Lookup::Find_After_Missing("car.mpd", native));
   ASSERT_FALSE(Name_Lookup::Find_For_Reading("car.mpd", native));
   // Created under another spelling of the same directory.
   Text_Files::Output_File document;
