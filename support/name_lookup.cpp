@@ -1,7 +1,9 @@
 #include "support/name_lookup.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <string_view>
 #include <system_error>
 #include <unordered_map>
@@ -9,6 +11,10 @@
 #include <vector>
 
 #include "support/letter_case.hpp"
+
+#if !defined(_WIN32)
+#include <dirent.h>
+#endif
 
 namespace Tessaro::Name_Lookup {
 
@@ -84,17 +90,51 @@ struct Found {
   std::string Native;
 };
 
+// What a directory held when it was read. Most names are spelt as their own
+// lower-cased form: those are kept as hashes only, 8 bytes a name. A name
+// whose hash is missing is surely missing; one whose hash is there is opened
+// as written, and the open settles it. Names with capitals are kept whole.
 struct Listing {
   // False: the names in the directory are checked one by one, as written.
   bool Usable = false;
-  // The entries by their lower-cased names; each list in byte order.
-  std::unordered_map<std::string, std::vector<std::string>> By_Folded;
+  std::vector<std::size_t> Lower_Hashes;  // sorted
+  // The other entries by their lower-cased names; each list in byte order.
+  std::unordered_map<std::string, std::vector<std::string>> Capitalised;
+
+  bool May_Hold_Lower(std::string_view lower) const {
+    return std::binary_search(Lower_Hashes.begin(), Lower_Hashes.end(),
+                              std::hash<std::string_view>{}(lower));
+  }
+  const std::vector<std::string>* Capitalised_As(const std::string& lower) const {
+    if (Capitalised.empty()) return nullptr;
+    const auto found = Capitalised.find(lower);
+    return found == Capitalised.end() ? nullptr : &found->second;
+  }
+  void Add(std::string_view name, const std::string& lower) {
+    if (name == lower) {
+      Lower_Hashes.push_back(std::hash<std::string_view>{}(lower));
+    } else {
+      Capitalised[lower].emplace_back(name);
+    }
+  }
+  void Sort() {
+    std::sort(Lower_Hashes.begin(), Lower_Hashes.end());
+    for (auto& names : Capitalised) std::sort(names.second.begin(), names.second.end());
+  }
 };
 
 struct State {
   std::unordered_map<std::string, Listing> Listings;   // by directory prefix on disk
   std::unordered_map<std::string, Found> Directories;  // by directory prefix as formed
   std::string Key;                                     // reused for every lookup
+  // The last answer of Find_For_Reading: a file is asked for several times
+  // in a row (is it there, is it the document, open it).
+  bool Has_Last = false;
+  bool Last_Found = false;
+  std::string Last_Name;
+  std::string Last_Native;
+
+  void Forget_Last() { Has_Last = false; }
 };
 
 State& The_State() {
@@ -116,37 +156,57 @@ std::string Swap_Ascii_Case(std::string name) {
 // A directory that holds "Sub.dat" but not "sUB.DAT" folds case itself when
 // the second name reaches the first; one that holds both cannot. Its own
 // folding may reach further than the program's (beyond Latin-1), so its names
-// are better left to it.
-bool Folds_Case_Itself(const std::string& prefix, const Listing& listing) {
-  for (const auto& entry : listing.By_Folded) {
-    for (const std::string& name : entry.second) {
-      const std::string swapped = Swap_Ascii_Case(name);
-      if (swapped == name) continue;
-      if (std::binary_search(entry.second.begin(), entry.second.end(), swapped)) return false;
-      return Exists_Literally(prefix + swapped);
-    }
-  }
-  return false;
+// are better left to it. Probe: the first entry read with an ASCII letter.
+bool Folds_Case_Itself(const std::string& prefix, const Listing& listing,
+                       const std::string& probe) {
+  if (probe.empty()) return false;
+  const std::string swapped = Swap_Ascii_Case(probe);
+  const std::string lower = To_Lower(swapped);
+  const std::vector<std::string>* capitalised = listing.Capitalised_As(lower);
+  const bool both_there =
+      swapped == lower ? listing.May_Hold_Lower(lower)
+                       : capitalised != nullptr &&
+                             std::binary_search(capitalised->begin(), capitalised->end(), swapped);
+  return !both_there && Exists_Literally(prefix + swapped);
+}
+
+bool Has_Ascii_Letter(std::string_view name) {
+  return std::any_of(name.begin(), name.end(),
+                     [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
 }
 
 Listing Read_Listing(const std::string& prefix) {
   Listing listing;
-  std::error_code error;
-  fs::directory_iterator entry(prefix.empty() ? fs::path(".") : fs::path(prefix), error);
-  if (error) {
+#if defined(_WIN32)
+  // The file system folds case; nothing is read.
+  (void)prefix;
+#else
+  errno = 0;
+  DIR* const directory = opendir(prefix.empty() ? "." : prefix.c_str());
+  if (directory == nullptr) {
     // Nothing lies in a directory that is not there; any other failure
     // leaves the names to be tried one by one.
-    listing.Usable =
-        error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory;
+    listing.Usable = errno == ENOENT || errno == ENOTDIR;
     return listing;
   }
-  for (; entry != fs::directory_iterator(); entry.increment(error)) {
-    std::string name = entry->path().filename().string();
-    listing.By_Folded[To_Lower(name)].push_back(std::move(name));
+  std::string lower;
+  std::string probe;
+  for (;;) {
+    errno = 0;
+    const dirent* const entry = readdir(directory);
+    if (entry == nullptr) break;
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    To_Lower(name, lower);
+    listing.Add(name, lower);
+    if (probe.empty() && Has_Ascii_Letter(name)) probe = name;
   }
-  if (error) return {};
-  for (auto& names : listing.By_Folded) std::sort(names.second.begin(), names.second.end());
-  listing.Usable = !Folds_Case_Itself(prefix, listing);
+  const bool failed = errno != 0;
+  closedir(directory);
+  if (failed) return {};
+  listing.Sort();
+  listing.Usable = !Folds_Case_Itself(prefix, listing, probe);
+#endif
   return listing;
 }
 
@@ -169,15 +229,24 @@ Found Look_In(const std::string& prefix, std::string_view name, Reach reach) {
     if (!Exists_Literally(native)) return {};
     return {Match::Exact, std::move(native)};
   }
-  std::string& key = The_State().Key;
-  To_Lower(name, key);
-  const auto folded = listing->By_Folded.find(key);
-  if (folded == listing->By_Folded.end()) return {};
-  const std::vector<std::string>& names = folded->second;
-  if (std::binary_search(names.begin(), names.end(), name))
+  std::string& lower = The_State().Key;
+  To_Lower(name, lower);
+  bool lower_there = listing->May_Hold_Lower(lower);
+  if (lower_there && reach.Must_Check) lower_there = Exists_Literally(prefix + lower);
+  const std::vector<std::string>* const capitalised = listing->Capitalised_As(lower);
+  if (capitalised != nullptr &&
+      std::binary_search(capitalised->begin(), capitalised->end(), name)) {
     return {Match::Exact, std::move(native)};
+  }
+  if (lower_there && name == lower) {
+    return {reach.Must_Check ? Match::Exact : Match::Unchecked, std::move(native)};
+  }
+  // Of the entries that equal the name lower-cased, the first in byte order.
+  const std::string* first = capitalised != nullptr ? &capitalised->front() : nullptr;
+  if (lower_there && (first == nullptr || lower < *first)) first = &lower;
+  if (first == nullptr) return {};
   native.resize(prefix.size());
-  native.append(names.front());
+  native.append(*first);
   return {Match::Folded, std::move(native)};
 }
 
@@ -282,11 +351,19 @@ bool Find_For_Reading(const std::string& name, std::string& native) {
     native = Name_For_Reading(name);
     return true;
   }
-  return Find_Spelling(name, Without_Reading, false, native);
+  State& state = The_State();
+  if (!state.Has_Last || state.Last_Name != name) {
+    state.Last_Found = Find_Spelling(name, Without_Reading, false, state.Last_Native);
+    state.Last_Name = name;
+    state.Has_Last = true;
+  }
+  if (state.Last_Found) native = state.Last_Native;
+  return state.Last_Found;
 }
 
 bool Find_After_Missing(const std::string& name, std::string& native) {
   if (name.empty() || Has_Nul(name) || Is_Too_Long(name) || !Folds_Case_Here) return false;
+  The_State().Forget_Last();
   return Find_Spelling(name, Deciding, true, native);
 }
 
@@ -317,20 +394,22 @@ std::string Name_For_Creating(const std::string& name) {
 
 void Note_Created(const std::string& native) {
   State& state = The_State();
+  state.Forget_Last();
   if (state.Listings.empty()) return;
   const std::size_t base_at = Base_Start(native);
   const std::string prefix = native.substr(0, base_at);
   const std::string base = native.substr(base_at);
+  const std::string lower = To_Lower(base);
   for (auto& [listed, listing] : state.Listings) {
     if (!listing.Usable || (listed != prefix && !Same_Directory(listed, prefix))) continue;
-    std::vector<std::string>& names = listing.By_Folded[To_Lower(base)];
-    const auto at = std::lower_bound(names.begin(), names.end(), base);
-    if (at == names.end() || *at != base) names.insert(at, base);
+    listing.Add(base, lower);
+    listing.Sort();
   }
 }
 
 void Forget() {
   State& state = The_State();
+  state.Forget_Last();
   state.Listings.clear();
   state.Directories.clear();
 }
