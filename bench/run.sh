@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
 # Times tessaro on generated corpora against the I/O floor of the same job,
-# measured in the same run: reading every file the model reaches twice and
-# writing its bytes once (cat of the file list to /dev/null, then into a file).
-# Prints one line per corpus: median time, floor, ratio, peak memory.
+# measured side by side in the same run: tessaro_io_floor reads every file the
+# model reaches twice through a 128 KiB buffer and writes their bytes once
+# (the floor of a program that scans, then collects), and once (one pass).
+# Prints per corpus one line for each floor and binary: median time, ratio to
+# each floor, system calls per found file (strace -c -f), peak memory.
 #
-#   bench/run.sh [--quick] [--runs N] [--only NAME,...] [--tessaro [LABEL=]PATH]... [--no-build]
+#   bench/run.sh [--quick] [--runs N] [--only NAME,...] [--tessaro [LABEL=]PATH]...
+#                [--no-build] [--no-strace]
 #
 # --quick       smaller corpora and three runs: under a minute.
-# --runs N      timed runs per corpus after the warm-up (default 5).
+# --runs N      timed runs per corpus after the warm-up (default 10).
 # --only        a comma-separated subset of the corpus names.
 # --tessaro     the binary to time (repeatable, one line per binary and
 #               corpus); default: the release build of the bench preset.
 # --no-build    skip `cmake --workflow --preset bench`.
+# --no-strace   skip counting the system calls.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -19,6 +23,7 @@ quick=0
 runs=""
 only=""
 build=1
+count_calls=1
 binaries=()
 
 while [ $# -gt 0 ]; do
@@ -28,7 +33,8 @@ while [ $# -gt 0 ]; do
     --only) only=$2; shift ;;
     --tessaro) binaries+=("$2"); shift ;;
     --no-build) build=0 ;;
-    -h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --no-strace) count_calls=0 ;;
+    -h|--help) sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "bench/run.sh: unknown argument $1 (see --help)" >&2; exit 2 ;;
   esac
   shift
@@ -44,6 +50,11 @@ if [ "$build" = 1 ]; then
   (cd "$root" && cmake --workflow --preset bench >/dev/null)
 fi
 generator="$root/build/bench/bench/tessaro_corpus"
+floor="$root/build/bench/bench/tessaro_io_floor"
+if [ "$count_calls" = 1 ] && ! command -v strace >/dev/null; then
+  echo "Note: strace is not installed; the system calls per found file are not counted."
+  count_calls=0
+fi
 [ ${#binaries[@]} -gt 0 ] || binaries=("tessaro=$root/build/bench/driver/tessaro")
 # The runs happen inside the corpus directories: make every path absolute.
 for i in "${!binaries[@]}"; do
@@ -62,10 +73,11 @@ if [ "$quick" = 1 ]; then
     "deep-10k deep 10000"
     "dup-100k dup 100000 1000 5000"
     "longline-20m longline 20971520"
+    "town town 1400 70000 1700"
   )
   need_mb=400
 else
-  runs=${runs:-5}
+  runs=${runs:-10}
   corpora=(
     "big big 20 52428800"
     "wide-10k wide 10000"
@@ -73,6 +85,7 @@ else
     "deep-10k deep 10000"
     "dup dup 1000000 1000 5000"
     "longline longline 209715200"
+    "town town 1400 70000 1700"
   )
   # One corpus at a time: the largest, its document and the floor's copy.
   need_mb=3500
@@ -93,23 +106,15 @@ elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f", b - a }'; }
 median() { tr ' ' '\n' | sort -g | awk '{ v[NR] = $1 } END { printf "%.4f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 max_of() { tr ' ' '\n' | sort -g | tail -n 1; }
 
-# One pass of the floor over the corpus in the current directory.
-floor_once() {
-  local start
+# One run of a command in the corpus directory; the stack is held to 1 MiB so
+# a run whose depth grew with the model would fail here. The floor and
+# tessaro go through the same wrapper, so they pay the same start-up. Prints
+# the seconds and leaves the peak RSS (KiB) in $work/rss.
+timed_once() {
+  local start end
   start=$(now)
-  xargs -d '\n' cat <files.list >/dev/null
-  xargs -d '\n' cat <files.list >"$work/floor.out"
-  elapsed "$start" "$(now)"
-}
-
-# One run of a binary; the stack is held to 1 MiB so a run whose depth grew
-# with the model would fail here. Leaves its peak RSS (KiB) in $work/rss.
-tessaro_once() {
-  local binary=$1 model=$2 start end
-  start=$(now)
-  if ! (ulimit -s 1024 && exec /usr/bin/time -f %M -o "$work/rss" "$binary" -model "$model" -overwrite \
-          >/dev/null 2>"$work/stderr"); then
-    echo "bench/run.sh: $binary failed on $model:" >&2
+  if ! (ulimit -s 1024 && exec /usr/bin/time -f %M -o "$work/rss" "$@" >/dev/null 2>"$work/stderr"); then
+    echo "bench/run.sh: $* failed:" >&2
     tail -n 5 "$work/stderr" >&2
     exit 1
   fi
@@ -117,8 +122,25 @@ tessaro_once() {
   elapsed "$start" "$end"
 }
 
-echo "Runs per corpus: $runs after one warm-up; times are medians in seconds."
-printf '%-13s %-10s %7s %9s %9s %9s %7s %10s\n' corpus binary files MB median floor ratio "peak RSS"
+# System calls per found file of one run (every call of the process, its
+# start-up included), or "-" when they are not counted.
+calls_per_file() {
+  if [ "$count_calls" = 0 ]; then
+    echo "-"
+    return
+  fi
+  if ! strace -c -f -o "$work/strace" "$@" >/dev/null 2>"$work/stderr"; then
+    echo "bench/run.sh: $* failed under strace:" >&2
+    tail -n 5 "$work/stderr" >&2
+    exit 1
+  fi
+  awk -v files="$files" '$NF == "total" { printf "%.1f", $4 / files }' "$work/strace"
+}
+
+echo "Runs per corpus: $runs after one warm-up; times are medians in seconds; ratios are to the"
+echo "floor that reads every file twice (x2) and to the one that reads it once (x1)."
+printf '%-13s %-10s %7s %8s %9s %8s %8s %10s %10s\n' corpus binary files MB median "/ x2" "/ x1" \
+  calls/file "peak RSS"
 
 declare -A median_of
 for spec in "${corpora[@]}"; do
@@ -132,25 +154,34 @@ for spec in "${corpora[@]}"; do
   files=$(wc -l <files.list)
   mb=$(xargs -d '\n' cat <files.list | wc -c | awk '{ printf "%.1f", $1 / 1048576 }')
 
-  floor_once >/dev/null
-  for entry in "${binaries[@]}"; do tessaro_once "${entry#*=}" "$model" >/dev/null; done
-  floors=""
+  # The floors are entries like the binaries: label=command.
+  entries=("floor-x2=$floor twice files.list $work/floor.out" "floor-x1=$floor once files.list $work/floor.out")
+  for entry in "${binaries[@]}"; do entries+=("${entry%%=*}=${entry#*=} -model $model -overwrite"); done
   declare -A times=() rss=()
+  for entry in "${entries[@]}"; do
+    # shellcheck disable=SC2086
+    timed_once ${entry#*=} >/dev/null
+  done
   for ((run = 0; run < runs; ++run)); do
-    floors+=" $(floor_once)"
-    for entry in "${binaries[@]}"; do
-      times[$entry]+=" $(tessaro_once "${entry#*=}" "$model")"
+    for entry in "${entries[@]}"; do
+      # shellcheck disable=SC2086
+      times[$entry]+=" $(timed_once ${entry#*=})"
       rss[$entry]+=" $(cat "$work/rss")"
     done
   done
-  floor=$(echo $floors | median)
-  for entry in "${binaries[@]}"; do
+  floor_twice=$(echo ${times[${entries[0]}]} | median)
+  floor_once=$(echo ${times[${entries[1]}]} | median)
+  for entry in "${entries[@]}"; do
     label=${entry%%=*}
     time=$(echo ${times[$entry]} | median)
     peak_kib=$(echo ${rss[$entry]} | max_of)
+    # shellcheck disable=SC2086
+    calls=$(calls_per_file ${entry#*=})
     median_of["$name/$label"]=$time
-    printf '%-13s %-10s %7s %9s %9s %9s %6.2fx %7.1f MB\n' "$name" "$label" "$files" "$mb" "$time" "$floor" \
-      "$(awk -v t="$time" -v f="$floor" 'BEGIN { print t / f }')" "$(awk -v k="$peak_kib" 'BEGIN { print k / 1024 }')"
+    printf '%-13s %-10s %7s %8s %9s %7.2fx %7.2fx %10s %7.1f MB\n' "$name" "$label" "$files" "$mb" "$time" \
+      "$(awk -v t="$time" -v f="$floor_twice" 'BEGIN { print t / f }')" \
+      "$(awk -v t="$time" -v f="$floor_once" 'BEGIN { print t / f }')" \
+      "$calls" "$(awk -v k="$peak_kib" 'BEGIN { print k / 1024 }')"
   done
   unset times rss
   cd "$work"
