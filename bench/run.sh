@@ -9,7 +9,8 @@
 #   bench/run.sh [--quick] [--runs N] [--only NAME,...] [--tessaro [LABEL=]PATH]...
 #                [--no-build] [--no-strace]
 #
-# --quick       smaller corpora and three runs: under a minute.
+# --quick       smaller corpora and three runs, system calls on town only:
+#               under a minute.
 # --runs N      timed runs per corpus after the warm-up (default 10).
 # --only        a comma-separated subset of the corpus names.
 # --tessaro     the binary to time (repeatable, one line per binary and
@@ -34,7 +35,7 @@ while [ $# -gt 0 ]; do
     --tessaro) binaries+=("$2"); shift ;;
     --no-build) build=0 ;;
     --no-strace) count_calls=0 ;;
-    -h|--help) sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "bench/run.sh: unknown argument $1 (see --help)" >&2; exit 2 ;;
   esac
   shift
@@ -100,40 +101,67 @@ fi
 
 work=$(mktemp -d /tmp/tessaro-bench.XXXXXX)
 trap 'rm -rf "$work"' EXIT
+trap 'exit 130' INT TERM
 
 now() { echo "$EPOCHREALTIME"; }
 elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f", b - a }'; }
 median() { tr ' ' '\n' | sort -g | awk '{ v[NR] = $1 } END { printf "%.4f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 max_of() { tr ' ' '\n' | sort -g | tail -n 1; }
 
-# One run of a command in the corpus directory; the stack is held to 1 MiB so
-# a run whose depth grew with the model would fail here. The floor and
-# tessaro go through the same wrapper, so they pay the same start-up. Prints
-# the seconds and leaves the peak RSS (KiB) in $work/rss.
+# One run of a label in the corpus directory, its command after Prefix
+# (exec /usr/bin/time ..., strace ...): a floor, or a binary making the
+# document of $model.
+run_entry() {
+  local label=$1
+  shift
+  case "$label" in
+    floor-x2) "$@" "$floor" twice files.list "$work/floor-x2.out" ;;
+    floor-x1) "$@" "$floor" once files.list "$work/floor-x1.out" ;;
+    *) "$@" "${binary_of[$label]}" -model "$model" -overwrite ;;
+  esac
+}
+# What a run wrote is removed after it, outside the timing: every run then
+# writes a new file into the page cache, never truncates the dirty gigabyte of
+# an earlier run nor waits for its write-back, whatever ran before it.
+remove_output() {
+  case "$1" in
+    floor-x2 | floor-x1) rm -f "$work/$1.out" ;;
+    *) rm -f "$model.mpd" ;;
+  esac
+}
+
+# One run in the corpus directory; the stack is held to 1 MiB so a run whose
+# depth grew with the model would fail here. The floors and tessaro go through
+# the same wrapper, so they pay the same start-up. Prints the seconds and
+# leaves the peak RSS (KiB) in $work/rss.
 timed_once() {
-  local start end
+  local label=$1 start end
   start=$(now)
-  if ! (ulimit -s 1024 && exec /usr/bin/time -f %M -o "$work/rss" "$@" >/dev/null 2>"$work/stderr"); then
-    echo "bench/run.sh: $* failed:" >&2
+  if ! (ulimit -s 1024 && run_entry "$label" exec /usr/bin/time -f %M -o "$work/rss" \
+          >/dev/null 2>"$work/stderr"); then
+    echo "bench/run.sh: $label failed on $model:" >&2
     tail -n 5 "$work/stderr" >&2
     exit 1
   fi
   end=$(now)
+  remove_output "$label"
   elapsed "$start" "$end"
 }
 
 # System calls per found file of one run (every call of the process, its
 # start-up included), or "-" when they are not counted.
 calls_per_file() {
-  if [ "$count_calls" = 0 ]; then
+  local label=$1
+  if [ "$count_calls" = 0 ] || { [ "$quick" = 1 ] && [ "$name" != town ]; }; then
     echo "-"
     return
   fi
-  if ! strace -c -f -o "$work/strace" "$@" >/dev/null 2>"$work/stderr"; then
-    echo "bench/run.sh: $* failed under strace:" >&2
+  if ! run_entry "$label" strace -c -f -o "$work/strace" >/dev/null 2>"$work/stderr"; then
+    echo "bench/run.sh: $label failed on $model under strace:" >&2
     tail -n 5 "$work/stderr" >&2
     exit 1
   fi
+  remove_output "$label"
   awk -v files="$files" '$NF == "total" { printf "%.1f", $4 / files }' "$work/strace"
 }
 
@@ -141,6 +169,21 @@ echo "Runs per corpus: $runs after one warm-up; times are medians in seconds; ra
 echo "floor that reads every file twice (x2) and to the one that reads it once (x1)."
 printf '%-13s %-10s %7s %8s %9s %8s %8s %10s %10s\n' corpus binary files MB median "/ x2" "/ x1" \
   calls/file "peak RSS"
+
+declare -A binary_of
+labels=(floor-x2 floor-x1)
+for entry in "${binaries[@]}"; do
+  label=${entry%%=*}
+  case "$label" in
+    floor-x2 | floor-x1) echo "bench/run.sh: $label is the floor's label; give the binary another" >&2; exit 2 ;;
+  esac
+  if [ -n "${binary_of[$label]:-}" ]; then
+    echo "bench/run.sh: two binaries labelled $label" >&2
+    exit 2
+  fi
+  binary_of[$label]=${entry#*=}
+  labels+=("$label")
+done
 
 declare -A median_of
 for spec in "${corpora[@]}"; do
@@ -154,29 +197,21 @@ for spec in "${corpora[@]}"; do
   files=$(wc -l <files.list)
   mb=$(xargs -d '\n' cat <files.list | wc -c | awk '{ printf "%.1f", $1 / 1048576 }')
 
-  # The floors are entries like the binaries: label=command.
-  entries=("floor-x2=$floor twice files.list $work/floor.out" "floor-x1=$floor once files.list $work/floor.out")
-  for entry in "${binaries[@]}"; do entries+=("${entry%%=*}=${entry#*=} -model $model -overwrite"); done
   declare -A times=() rss=()
-  for entry in "${entries[@]}"; do
-    # shellcheck disable=SC2086
-    timed_once ${entry#*=} >/dev/null
-  done
+  for label in "${labels[@]}"; do timed_once "$label" >/dev/null; done
+  # In turn, run after run: a drift of the machine's speed moves them all.
   for ((run = 0; run < runs; ++run)); do
-    for entry in "${entries[@]}"; do
-      # shellcheck disable=SC2086
-      times[$entry]+=" $(timed_once ${entry#*=})"
-      rss[$entry]+=" $(cat "$work/rss")"
+    for label in "${labels[@]}"; do
+      times[$label]+=" $(timed_once "$label")"
+      rss[$label]+=" $(cat "$work/rss")"
     done
   done
-  floor_twice=$(echo ${times[${entries[0]}]} | median)
-  floor_once=$(echo ${times[${entries[1]}]} | median)
-  for entry in "${entries[@]}"; do
-    label=${entry%%=*}
-    time=$(echo ${times[$entry]} | median)
-    peak_kib=$(echo ${rss[$entry]} | max_of)
-    # shellcheck disable=SC2086
-    calls=$(calls_per_file ${entry#*=})
+  floor_twice=$(echo ${times[floor-x2]} | median)
+  floor_once=$(echo ${times[floor-x1]} | median)
+  for label in "${labels[@]}"; do
+    time=$(echo ${times[$label]} | median)
+    peak_kib=$(echo ${rss[$label]} | max_of)
+    calls=$(calls_per_file "$label")
     median_of["$name/$label"]=$time
     printf '%-13s %-10s %7s %8s %9s %7.2fx %7.2fx %10s %7.1f MB\n' "$name" "$label" "$files" "$mb" "$time" \
       "$(awk -v t="$time" -v f="$floor_twice" 'BEGIN { print t / f }')" \
@@ -185,7 +220,7 @@ for spec in "${corpora[@]}"; do
   done
   unset times rss
   cd "$work"
-  rm -rf "$dir" "$work/floor.out"
+  rm -rf "$dir"
 done
 
 # How the time grows with the number of files (linear: 10x).
