@@ -250,13 +250,19 @@ Found Look_In(const std::string& prefix, std::string_view name, Reach reach) {
   return {Match::Folded, std::move(native)};
 }
 
+// Ancestors tried as written before a prefix is walked from its start. A
+// name with thousands of missing directories then costs a few system calls,
+// and the walk ends at the first component that nothing matches.
+constexpr int Ancestors_Tried = 8;
+
 // A directory prefix as formed ("models/", ending in '/') that is no
-// directory as written: its deepest ancestor that is one, then each further
-// component as Look_In finds it.
+// directory as written: its deepest ancestor that is one (of the nearest
+// few), then each further component as Look_In finds it.
 Found Resolve_Components(const std::string& prefix) {
-  Found found{Match::Exact, ""};
-  std::size_t at = 0;
-  for (std::size_t end = prefix.size() - 1; end > 0;) {
+  Found found{Match::Exact, prefix.front() == '/' ? "/" : ""};
+  std::size_t at = found.Native.size();
+  int tried = 0;
+  for (std::size_t end = prefix.size() - 1; end > 0 && tried < Ancestors_Tried; ++tried) {
     const std::size_t slash = prefix.rfind('/', end - 1);
     if (slash == std::string::npos) break;
     std::string ancestor = prefix.substr(0, slash + 1);

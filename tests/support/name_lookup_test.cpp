@@ -115,6 +115,18 @@ TEST(Reading_Lookup, NamesWithoutAFileAreAbsent) {
   EXPECT_FALSE(Name_Lookup::Find_For_Reading(std::string("a.dat\0b", 7), native));
 }
 
+TEST(Reading_Lookup, DeepAndOverlongNamesAreAbsent) {
+  if (!Case_Counts) GTEST_SKIP() << "the file system folds letter case here";
+  Name_Lookup::Forget();
+  Temporary_Directory directory;
+  Write_File(directory / "X.dat", "");
+  std::string deep = directory.Path().string() + "/";
+  for (int i = 0; i < 1000; ++i) deep += "a/";
+  EXPECT_EQ(Name_Opened(deep + "x.dat"), "");
+  EXPECT_EQ(Name_Opened(directory.Path().string() + "/" + std::string(5000, 'x') + ".dat"), "");
+  EXPECT_EQ(Name_Opened(directory / "x.dat"), directory / "X.dat");
+}
+
 TEST(Reading_Lookup, AMissingNameCostsNoSystemCallOnceItsDirectoryWasRead) {
   if (!Case_Counts) GTEST_SKIP() << "the file system folds letter case here";
   Name_Lookup::Forget();
