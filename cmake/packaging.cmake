@@ -27,7 +27,7 @@ else()
         ${CMAKE_COMMAND} -D GZIP=${TESSARO_GZIP} -D SOURCE_DIR=${PROJECT_SOURCE_DIR} -D OUTPUT_DIR=${docs}
         -D PACKAGE=${PROJECT_NAME} -D VERSION=${PROJECT_VERSION} -D MAINTAINER=${TESSARO_PACKAGE_CONTACT}
         -P ${PROJECT_SOURCE_DIR}/cmake/package_docs.cmake
-      DEPENDS man/tessaro.1 LICENSE CHANGELOG.md cmake/package_docs.cmake
+      DEPENDS man/tessaro.1 LICENSE CHANGELOG.md cmake/package_docs.cmake cmake/debian_formats.cmake
       WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
       COMMENT "Making the gzipped manual page, the Debian copyright file and changelog"
       VERBATIM)

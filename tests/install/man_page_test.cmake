@@ -1,8 +1,8 @@
 # The manual page renders through man without a single warning, describes
 # under OPTIONS exactly the flags of the program's argument table (and
 # -errorlog, which the error channel reads before that table), and shows the
-# argument summary that the program prints.
-# Needs MAN_PAGE and PROGRAM.
+# argument summary that the program prints, under the program's version.
+# Needs MAN_PAGE, PROGRAM and VERSION.
 find_program(MAN man)
 if(NOT MAN)
   message("SKIPPED: man is not installed (Debian packages man-db, groff-base)")
@@ -36,6 +36,9 @@ endif()
 string(REGEX REPLACE "\n   -" "" table_flags "${table_flags}")
 
 file(READ "${MAN_PAGE}" source)
+if(NOT source MATCHES "^\\.TH TESSARO 1 [^ ]+ \"tessaro ${VERSION}\"")
+  message(FATAL_ERROR "the .TH line of ${MAN_PAGE} does not name tessaro ${VERSION}")
+endif()
 string(REGEX MATCH "\n\\.SH OPTIONS\n(.*)" options "${source}")
 string(REGEX REPLACE "\n\\.SH .*" "" options "${CMAKE_MATCH_1}")
 string(REGEX MATCHALL "\\.TP\n\\.BI? \\\\-[a-z]+" documented "${options}")
