@@ -14,9 +14,9 @@ else()
   install(TARGETS tessaro RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-  # The manual page goes in gzipped, as man finds it and Debian requires it;
-  # the copyright file and the changelog in Debian's formats go only into
-  # the .deb, where LICENSE and CHANGELOG.md are not what Debian reads.
+  # The manual page goes in gzipped, as man finds it and Debian requires it.
+  # Debian's copyright file and changelog, made from LICENSE and
+  # CHANGELOG.md, go into the .deb alone: elsewhere they only repeat those.
   find_program(TESSARO_GZIP gzip)
   if(TESSARO_GZIP)
     set(docs ${PROJECT_BINARY_DIR}/package_docs)
@@ -36,7 +36,8 @@ else()
     install(FILES ${docs}/copyright ${docs}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR}
             COMPONENT debian EXCLUDE_FROM_ALL)
   else()
-    message(STATUS "gzip not found: the manual page is installed uncompressed, the .deb lacks its changelog")
+    message(STATUS "gzip not found: the manual page is installed uncompressed, "
+                   "and the .deb has no Debian copyright file or changelog")
     install(FILES man/tessaro.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   endif()
 endif()
@@ -50,7 +51,6 @@ set(CPACK_PACKAGE_DESCRIPTION [[Tessaro reads an LDraw model, follows every sub-
 and writes one multi-part document (MPD) holding every file it found, byte
 for byte.]])
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
-set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
@@ -70,7 +70,6 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # One package of every component, so the Debian-only documents come along.
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 # The exact library versions come from the binary where the Debian tool that
 # reads them is installed (dpkg-dev); without it, the libraries by name.
 find_program(TESSARO_DPKG_SHLIBDEPS dpkg-shlibdeps)
