@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "ldraw/blanks.hpp"
+
 namespace Tessaro::Field_Conversions {
 
 namespace {
@@ -81,15 +83,8 @@ std::int64_t Saturated_Value(const std::vector<unsigned char>& digits) {
   return value;
 }
 
-std::string_view Without_Blanks(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
-}
-
 std::optional<Number_Literal> Parse(std::string_view text) {
-  Scanner scanner(Without_Blanks(text));
+  Scanner scanner(Trim_Spaces(text));
   Number_Literal literal;
   if (scanner.Take('-')) {
     literal.Negative = true;

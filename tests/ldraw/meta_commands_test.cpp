@@ -48,12 +48,5 @@ TEST(Is_Meta_Command, OtherCommandsAndTheEmptyCommand) {
   EXPECT_FALSE(Is_Meta_Command("0 STEP", "FILE"));
 }
 
-TEST(Trim_Spaces, RemovesSpacesOnlyAtBothEnds) {
-  EXPECT_EQ(Trim_Spaces("  a b  "), "a b");
-  EXPECT_EQ(Trim_Spaces("\ta\t"), "\ta\t");
-  EXPECT_EQ(Trim_Spaces("    "), "");
-  EXPECT_EQ(Trim_Spaces(""), "");
-}
-
 }  // namespace
 }  // namespace Tessaro
