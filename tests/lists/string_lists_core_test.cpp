@@ -428,6 +428,16 @@ void Exit_Badly_If_Cells_Are_Still_Kept() {
   if (L::Get_Free_List_Size() != 0) std::_Exit(2);
 }
 
+// Destroyed after Outliving_List (defined below it), when the free list must
+// still be empty: the cells that list releases so late are freed, not kept.
+struct Late_Free_List_Check {
+  bool Armed = false;
+  ~Late_Free_List_Check() {
+    if (Armed && L::Get_Free_List_Size() != 0) std::_Exit(3);
+  }
+};
+Late_Free_List_Check Late_Check;
+
 // Destroyed after the exit handlers have run; its cells must still be freed.
 L::List Outliving_List;
 
@@ -442,6 +452,7 @@ TEST_F(String_Lists_Core, Cells_Kept_When_The_Program_Ends_Are_Released) {
         L::Destroy(list);
         const bool all_kept = L::Get_Free_List_Size() == 6;
         Fill(Outliving_List, "ghij");
+        Late_Check.Armed = true;
         std::exit(all_kept && L::Get_Free_List_Size() == 2 ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");

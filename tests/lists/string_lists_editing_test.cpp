@@ -412,7 +412,7 @@ TEST_F(String_Lists_Editing, Equality_Compares_Items_And_Not_Positions) {
     Fill(left, row.Left.Letters, row.Left.Cursor, row.Left.Extra);
     Fill(right, row.Right.Letters, row.Right.Cursor, row.Right.Extra);
     EXPECT_EQ(left == right, row.Equal) << row.Left.Letters << " = " << row.Right.Letters;
-    EXPECT_TRUE(left == left);
+    EXPECT_EQ(right == left, row.Equal) << row.Right.Letters << " = " << row.Left.Letters;
   }
 }
 
