@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "tests/lists/list_model.hpp"
+#include "tests/lists/list_steps.hpp"
 
 namespace {
 

@@ -7,9 +7,11 @@
 // at moves behind the new item); every removal of item r moves each position
 // behind r one back. That is the whole of cursor maintenance, so a wrong case
 // in the list shows up here. The model counts the cells on the shared free
-// list too. It needs neither the test framework nor the fuzzing engine.
+// list too. It needs neither the test framework nor the fuzzing engine;
+// list_steps.hpp runs the lists and the model side by side.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,57 +49,36 @@ struct Model {
   int Moves_Of_A_Whole_List = 0;
 };
 
-enum class Operation {
-  Insert,
-  Remove,
-  Get,
-  Set_Cursor,
-  Set_Cursor_At_Front,
-  Move_Cursor_To_Next,
-  Find_And_Set_Cursor,
-  Destroy,
-  Set_Max_Free_List_Size,
-  Assign,
-  Copy,
-  Set,
-  Remove_Item,
-  Swap,
-  Move_One,
-  Move_Range,
-  Number,
-  Is_Present,
-  Equal,
-  Cursor_Position_Toward,
-  Cursor_Position,
-};
-constexpr int Operation_Count = static_cast<int>(Operation::Cursor_Position) + 1;
+enum class Outcome { Done, Missing_Item, Cursor_Fault };
 
-// One operation with every argument any operation takes; each reads the ones
-// it needs. Lists are numbered 0 and 1: First is operated on, Second is the
-// other list of Assign, Copy, Move and =; they may be the same.
-struct Step {
-  List_Model::Operation Operation = List_Model::Operation::Insert;
-  int First = 0;
-  int Second = 0;
-  Position Where = Position::Front;
-  Position From = Position::Front;
-  Position To = Position::Front;
-  Direction Toward = Direction::Next;
-  Direction Toward_2 = Direction::Next;
-  bool Circular = false;
-  bool Extra = false;  // which movable position: Extra_Cursor, or Cursor
-  std::string Value;
-  int Count = 0;              // of Set_Cursor
-  std::size_t Free_Size = 0;  // of Set_Max_Free_List_Size
-};
+// The operations of the lists, on the model, for the list First (and the
+// list Second of Copy, Assign and the moves) of Model.Lists. Each answers as
+// the list's operation does; Outcome stands for the failure it raises.
 
-// The step in words, for a report.
-std::string Describe(const Step& step);
-
-// Applies the step to both lists and to the model, then compares them: the
-// empty string when they agree in everything the lists show (items, both
-// movable positions, answers, failures raised, cells kept on the free list),
-// otherwise what differs.
-std::string Run_Step(L::List (&lists)[2], Model& model, const Step& step);
+// A new item, with an identity of its own.
+Model_Item New_Item(Model& model, const std::string& value);
+// The number of the item next to where on the toward side, if there is one.
+std::optional<int> Neighbour(const Model_List& list, Position where, Direction toward,
+                             bool circular);
+void Insert(Model& model, Model_List& list, const Model_Item& item, Position where);
+std::optional<Model_Item> Remove(Model& model, Model_List& list, Position where, Direction toward,
+                                 bool circular);
+void Destroy(Model& model, Model_List& list);
+Outcome Set_Cursor(Model_List& list, int count, Position from, Direction toward, bool circular,
+                   Position which);
+bool Find(Model_List& list, const std::string& value, Position from, Direction toward,
+          bool circular, Position which);
+void Assign(Model& model, int target, int source);
+void Copy(Model& model, int target, int source, Position where, Position from, Direction toward,
+          Position to, bool circular);
+Outcome Move_One(Model& model, int target, int source, Position where, Position from,
+                 Direction toward, bool circular);
+// Sets Model.Anomaly where the move, done as the list does it, would go astray.
+void Move_Range(Model& model, int target, int source, Position to, Position where, Position from,
+                Direction toward, bool circular);
+int Number(const Model_List& list, const std::string& value, Position from, Direction toward,
+           bool circular);
+int Cursor_Position(const Model_List& list, Position from, Direction toward, Position which);
+L::Cursor_Distance Cursor_Position(const Model_List& list, Position from, Position which);
 
 }  // namespace Tessaro::List_Model

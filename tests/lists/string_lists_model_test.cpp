@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "tests/lists/list_model.hpp"
+#include "tests/lists/list_steps.hpp"
 
 namespace Tessaro {
 namespace {
