@@ -22,6 +22,14 @@ inline bool Is_Empty_List(const L::List& list) {
   return Inspect_Lists::Is_Identical(list, L::Empty_List);
 }
 
+// Every test of a fixture derived from this starts and ends with no cell kept
+// on the shared free list, whatever the one before it left there.
+class Without_Kept_Cells : public ::testing::Test {
+protected:
+  void SetUp() override { L::Set_Max_Free_List_Size(0); }
+  void TearDown() override { L::Set_Max_Free_List_Size(0); }
+};
+
 // Appends one item per letter and puts Cursor and Extra_Cursor at the given
 // numbers of items from the front.
 inline void Fill(L::List& list, std::string_view letters, int cursor = 0, int extra = 0) {

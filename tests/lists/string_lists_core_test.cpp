@@ -17,12 +17,7 @@ using List_Checks::Is_Empty_List;
 using List_Checks::Letters;
 using L = String_Lists;
 
-// Every test starts and ends with no cell kept on the shared free list.
-class String_Lists_Core : public ::testing::Test {
-protected:
-  void SetUp() override { L::Set_Max_Free_List_Size(0); }
-  void TearDown() override { L::Set_Max_Free_List_Size(0); }
-};
+class String_Lists_Core : public List_Checks::Without_Kept_Cells {};
 
 const L::Position All_Positions[] = {L::Front, L::Rear, L::Cursor, L::Extra_Cursor};
 const L::Direction Both_Directions[] = {L::Previous, L::Next};

@@ -14,11 +14,7 @@ using List_Checks::Is_Empty_List;
 using List_Checks::Letters;
 using L = String_Lists;
 
-class String_Lists_Editing : public ::testing::Test {
-protected:
-  void SetUp() override { L::Set_Max_Free_List_Size(0); }
-  void TearDown() override { L::Set_Max_Free_List_Size(0); }
-};
+class String_Lists_Editing : public List_Checks::Without_Kept_Cells {};
 
 // A list by its one-letter items and the Index of Cursor and Extra_Cursor.
 struct List_Setup {
