@@ -3,8 +3,6 @@
 // Generic_Lists: positions, stepping, cursor maintenance, and the core
 // operations built on them. Included by generic_lists.hpp only.
 
-#include <string>
-
 #include "lists/generic_lists.hpp"
 
 namespace Tessaro {

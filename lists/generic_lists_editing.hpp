@@ -174,7 +174,7 @@ void Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Set(List& list, const
                                                                bool circular) {
   Cell* cell = Get_Link(list, where, toward, circular);
   if (cell == nullptr) throw Missing_Item_Error();
-  cell->Item = item;
+  cell->Item = item;  // a copy assignment that fails leaves a string as it was
 }
 
 template <typename Item_Type, typename Item_Equality, typename Unit_Traits>
