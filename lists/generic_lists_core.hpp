@@ -181,8 +181,10 @@ template <typename Item_Type, typename Item_Equality, typename Unit_Traits>
 void Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Link(List& list, Cell* cell,
                                                                 Position where) noexcept {
   if (list.Item_Count == 0) {
-    Join(list, nullptr, cell);
-    Join(list, cell, nullptr);
+    cell->Previous_Cell = nullptr;
+    cell->Next_Cell = nullptr;
+    list.Front_Cell = cell;
+    list.Rear_Cell = cell;
     list.Cursor_Gap = Gap{nullptr, cell, 0};
     list.Extra_Cursor_Gap = list.Cursor_Gap;
     list.Item_Count = 1;
@@ -190,18 +192,18 @@ void Generic_Lists<Item_Type, Item_Equality, Unit_Traits>::Link(List& list, Cell
   }
   Gap old_gap_of_where;
   switch (where) {
-    case Position::Front: {
-      Cell* first = list.Front_Cell;
-      Join(list, nullptr, cell);
-      Join(list, cell, first);
+    case Position::Front:
+      cell->Previous_Cell = nullptr;
+      cell->Next_Cell = list.Front_Cell;
+      list.Front_Cell->Previous_Cell = cell;
+      list.Front_Cell = cell;
       break;
-    }
-    case Position::Rear: {
-      Cell* last = list.Rear_Cell;
-      Join(list, last, cell);
-      Join(list, cell, nullptr);
+    case Position::Rear:
+      cell->Next_Cell = nullptr;
+      cell->Previous_Cell = list.Rear_Cell;
+      list.Rear_Cell->Next_Cell = cell;
+      list.Rear_Cell = cell;
       break;
-    }
     case Position::Cursor:
     case Position::Extra_Cursor: {
       Gap& gap = Cursor_Link(list, As_Movable(where));
