@@ -142,6 +142,13 @@ State& The_State() {
   return state;
 }
 
+#if defined(_WIN32)
+
+// The file system folds case; nothing is read.
+Listing Read_Listing(const std::string&) { return {}; }
+
+#else
+
 std::string Swap_Ascii_Case(std::string name) {
   for (char& c : name) {
     if (c >= 'a' && c <= 'z') {
@@ -177,10 +184,6 @@ bool Has_Ascii_Letter(std::string_view name) {
 
 Listing Read_Listing(const std::string& prefix) {
   Listing listing;
-#if defined(_WIN32)
-  // The file system folds case; nothing is read.
-  (void)prefix;
-#else
   errno = 0;
   DIR* const directory = opendir(prefix.empty() ? "." : prefix.c_str());
   if (directory == nullptr) {
@@ -206,9 +209,10 @@ Listing Read_Listing(const std::string& prefix) {
   if (failed) return {};
   listing.Sort();
   listing.Usable = !Folds_Case_Itself(prefix, listing, probe);
-#endif
   return listing;
 }
+
+#endif
 
 const Listing* Listing_Of(const std::string& prefix, bool may_read) {
   State& state = The_State();
