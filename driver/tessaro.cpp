@@ -5,9 +5,9 @@
 #include "driver/collect_files.hpp"
 #include "driver/command_line_processing.hpp"
 #include "driver/scan_files.hpp"
-#include "ldraw/letter_case.hpp"
 #include "ldraw/subfile_references.hpp"
 #include "support/debugged.hpp"
+#include "support/letter_case.hpp"
 #include "support/standard_descriptors.hpp"
 #include "support/text_files.hpp"
 

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "support/failures.hpp"
+#include "support/name_lookup.hpp"
 #include "support/text_files.hpp"
 
 namespace Tessaro::File_System {
@@ -30,8 +31,16 @@ File_Handle Open(const std::string& name, const char* mode, const std::string& n
 
 bool Exists(const std::string& name) {
   try {
-    if (!Text_Files::Is_Regular_File(name)) return false;
-    std::FILE* file = std::fopen(Text_Files::Name_For_Reading(name).c_str(), "rb");
+    std::string native;
+    if (!Name_Lookup::Find_For_Reading(name, native)) return false;
+    std::error_code error;
+    std::filesystem::file_status status = std::filesystem::status(native, error);
+    if (status.type() == std::filesystem::file_type::not_found) {
+      if (!Name_Lookup::Find_After_Missing(name, native)) return false;
+      status = std::filesystem::status(native, error);
+    }
+    if (!std::filesystem::is_regular_file(status)) return false;
+    std::FILE* file = std::fopen(native.c_str(), "rb");
     if (file == nullptr) return false;
     std::fclose(file);
     return true;
@@ -43,8 +52,10 @@ bool Exists(const std::string& name) {
 }
 
 void Copy(const std::string& source, const std::string& target) {
-  File_Handle input = Open(source, "rb", Text_Files::Name_For_Reading(source));
-  File_Handle output = Open(target, "wb", Text_Files::Name_For_Creating(target));
+  File_Handle input = Open(source, "rb", Name_Lookup::Name_For_Reading(source));
+  const std::string native_target = Name_Lookup::Name_For_Creating(target);
+  File_Handle output = Open(target, "wb", native_target);
+  Name_Lookup::Note_Created(native_target);
   char block[4096];
   for (;;) {
     const std::size_t got = std::fread(block, 1, sizeof block, input.get());
@@ -62,7 +73,7 @@ void Copy(const std::string& source, const std::string& target) {
 }
 
 void Delete(const std::string& name) {
-  const std::string native = Text_Files::Name_For_Reading(name);
+  const std::string native = Name_Lookup::Name_For_Reading(name);
   // Opening first gives the same failure as the other operations when the
   // file cannot be read.
   Open(name, "rb", native).reset();
@@ -73,7 +84,7 @@ void Delete(const std::string& name) {
 }
 
 std::int32_t Size(const std::string& name) {
-  const std::string native = Text_Files::Name_For_Reading(name);
+  const std::string native = Name_Lookup::Name_For_Reading(name);
   Open(name, "rb", native).reset();
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(native, error);

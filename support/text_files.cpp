@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "support/failures.hpp"
+#include "support/name_lookup.hpp"
 #include "support/standard_descriptors.hpp"
 
 #if defined(_WIN32)
@@ -39,26 +40,6 @@ constexpr char Form_Feed = '\f';
 constexpr char End_Of_File_Mark = '\x1a';
 
 bool Has_Nul(const std::string& name) { return name.find('\0') != std::string::npos; }
-
-bool Exists_Literally(const std::string& name) {
-  std::error_code error;
-  return fs::exists(fs::symlink_status(name, error));
-}
-
-std::string Translate_Backslashes(std::string name) {
-  std::replace(name.begin(), name.end(), '\\', '/');
-  return name;
-}
-
-// Where backslashes are no separators, a name holding them may still mean a
-// directory path written for another platform.
-bool Backslash_Is_Foreign() {
-#if defined(_WIN32)
-  return false;
-#else
-  return true;
-#endif
-}
 
 std::vector<Output_File*>& Open_Files() {
   static std::vector<Output_File*> files;
@@ -107,29 +88,6 @@ bool Is_Standard_Output_File(const std::string& native_name) {
 
 }  // namespace
 
-std::string Name_For_Reading(const std::string& name) {
-  if (!Backslash_Is_Foreign() || name.find('\\') == std::string::npos) return name;
-  if (Has_Nul(name) || Exists_Literally(name)) return name;
-  return Translate_Backslashes(name);
-}
-
-std::string Name_For_Creating(const std::string& name) {
-  if (!Backslash_Is_Foreign() || name.find('\\') == std::string::npos) return name;
-  if (Has_Nul(name) || Exists_Literally(name)) return name;
-  std::string translated = Translate_Backslashes(name);
-  const fs::path parent = fs::path(translated).parent_path();
-  std::error_code error;
-  if (parent.empty() || fs::is_directory(parent, error)) return translated;
-  return name;
-}
-
-bool Is_Regular_File(const std::string& name) {
-  if (name.empty() || Has_Nul(name)) return false;
-  std::error_code error;
-  const fs::file_status status = fs::status(Name_For_Reading(name), error);
-  return !error && fs::is_regular_file(status);
-}
-
 // ---------------------------------------------------------------------------
 // Input
 
@@ -146,7 +104,7 @@ void Input_File::Open(const std::string& name) {
   if (name.empty() || Has_Nul(name)) {
     throw Name_Error(File_Message(name, "No such file or directory"));
   }
-  const std::string native = Name_For_Reading(name);
+  const std::string native = Name_Lookup::Name_For_Reading(name);
   errno = 0;
   std::FILE* stream = std::fopen(native.c_str(), "rb");
   if (stream == nullptr) throw Name_Error(File_Message(name, System_Reason()));
@@ -397,7 +355,7 @@ void Output_File::Create(const std::string& name) {
   if (name.empty() || Has_Nul(name)) {
     throw Name_Error(File_Message(name, "No such file or directory"));
   }
-  const std::string native = Name_For_Creating(name);
+  const std::string native = Name_Lookup::Name_For_Creating(name);
   errno = 0;
   std::FILE* stream = std::fopen(native.c_str(), "wb");
   if (stream == nullptr) throw Name_Error(File_Message(name, System_Reason()));
@@ -406,6 +364,7 @@ void Output_File::Create(const std::string& name) {
   Stream_ = stream;
   Name_ = name;
   Identity_Path_ = native;
+  Name_Lookup::Note_Created(native);
   Buffer_.resize(Block_Size);
   Used_ = 0;
   Line_Open_ = false;
@@ -559,9 +518,10 @@ void Output_File::Flush() {
 bool Output_File::Is_Same_File(const std::string& name) const {
   if (Kind_ == Kind::Closed || Kind_ == Kind::Standard_Error) return false;
   if (name.empty() || Has_Nul(name)) return false;
-  if (Kind_ == Kind::Standard_Output) return Is_Standard_Output_File(Name_For_Reading(name));
+  if (Kind_ == Kind::Standard_Output)
+    return Is_Standard_Output_File(Name_Lookup::Name_For_Reading(name));
   std::error_code error;
-  const bool same = fs::equivalent(Identity_Path_, Name_For_Reading(name), error);
+  const bool same = fs::equivalent(Identity_Path_, Name_Lookup::Name_For_Reading(name), error);
   return !error && same;
 }
 
@@ -590,7 +550,7 @@ void Set_Error(Output_File& file) { Error_Channel = &file; }
 
 bool Name_Is_Taken(const std::string& name) {
   if (name.empty() || Has_Nul(name)) return false;
-  const std::string native = Name_For_Creating(name);
+  const std::string native = Name_Lookup::Name_For_Creating(name);
   std::error_code error;
   const fs::file_status status = fs::symlink_status(native, error);
   if (error || !fs::exists(status)) return false;
