@@ -4,6 +4,7 @@
 
 #include "driver/collect_files.hpp"
 #include "driver/command_line_processing.hpp"
+#include "driver/document_output.hpp"
 #include "driver/scan_files.hpp"
 #include "ldraw/letter_case.hpp"
 #include "ldraw/subfile_references.hpp"
@@ -29,7 +30,7 @@ void Main_Procedure(const Program_Arguments& arguments) {
   const Command_Line_Processing command_line(Program_Argument_Table(), arguments);
   Scan_Lists lists;
   Model_Names names;
-  Text_Files::Output_File document;
+  Document_Output document;
   Text_Files::Output_File& error = Text_Files::Current_Error();
   try {
     if (command_line.Set(Argument_Type::HELP) || !command_line.Set(Argument_Type::MODEL)) {
@@ -41,21 +42,26 @@ void Main_Procedure(const Program_Arguments& arguments) {
     names = Derive_Names(command_line.Value(Argument_Type::MODEL, 1));
     error.Put_Line("Collecting \"" + names.Model_File_Name + "\" and it's  submodels into \"" +
                    names.MPD_File_Name + "\"...");
-    Text_Files::Output_File& output =
-        Choose_Output(names.MPD_File_Name, command_line.Set(Argument_Type::OVERWRITE), document);
-    Scan_Files(names.Model_File_Name, lists, output);
-    Collect_Files(lists.Scanned_Files, output);
-    output.Close();
+    document.Choose(names.MPD_File_Name, command_line.Set(Argument_Type::OVERWRITE));
+    Scan_Files(names.Model_File_Name, lists, document);
+    Collect_Files(lists.Scanned_Files, document);
+    document.Finish();
     error.Put_Line("Done.");
   } catch (const Bad_LDraw_Command&) {
+    // The document is not complete: the old one stays.
     error.Put_Line("There appears to be a bug in one of the source files.");
-    document.Close();
+    document.Abandon();
   } catch (...) {
     try {
       error.Put_Line("Tessaro: An undocumented exception was raised. Aborting ...");
     } catch (...) {
       // The error channel itself has failed; the failure that ends the run
       // is still the first one.
+    }
+    try {
+      document.Abandon();
+    } catch (...) {
+      // Likewise: the first failure is the one reported.
     }
     throw;
   }

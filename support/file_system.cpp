@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "support/failures.hpp"
+#include "support/readable_files.hpp"
 #include "support/text_files.hpp"
 
 namespace Tessaro::File_System {
@@ -30,10 +31,11 @@ File_Handle Open(const std::string& name, const char* mode, const std::string& n
 
 bool Exists(const std::string& name) {
   try {
-    if (!Text_Files::Is_Regular_File(name)) return false;
-    std::FILE* file = std::fopen(Text_Files::Name_For_Reading(name).c_str(), "rb");
-    if (file == nullptr) return false;
-    std::fclose(file);
+    if (name.empty() || name.find('\0') != std::string::npos) return false;
+    const Readable_Files::Opening opening =
+        Readable_Files::Open(name, Text_Files::Name_For_Reading(name));
+    if (!opening.Is_Open()) return false;
+    Readable_Files::Close(opening.Descriptor);
     return true;
   } catch (...) {
     Text_Files::Output_File::Standard_Output().Put_Line(

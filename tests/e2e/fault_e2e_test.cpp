@@ -128,14 +128,16 @@ TEST_F(Fault, StandardOutputOnAFullDeviceEndsWithTheFailure) {
 struct Full_Case {
   const char* Name;
   std::size_t Model_Lines;  // each "0 x", so the document outgrows the file system
+  bool Old_Document;
 };
 void PrintTo(const Full_Case& c, std::ostream* out) { *out << c.Name; }
 
 class Full_File_System : public Fault, public ::testing::WithParamInterface<Full_Case> {};
 
 // Large documents fail while they are written, small ones when they are
-// closed: both report, keep what was written, and never say "Done.".
-TEST_P(Full_File_System, TheDocumentFileReportsTheFailureAndKeepsWhatWasWritten) {
+// closed: both report, never say "Done.", and leave the old document, or
+// none, and nothing else.
+TEST_P(Full_File_System, TheDocumentFileReportsTheFailureAndLeavesWhatStoodThere) {
   if (!Is_Root()) GTEST_SKIP() << "mounting a small file system needs root";
   const fs::path full = Directory.Path() / "full";
   Tmpfs_Mount mount(full, "size=64k");
@@ -144,8 +146,10 @@ TEST_P(Full_File_System, TheDocumentFileReportsTheFailureAndKeepsWhatWasWritten)
   for (std::size_t i = 0; i < GetParam().Model_Lines; ++i) model += "0 x\n";
   File("model.dat", model);
   fs::create_symlink("../model.dat", full / "car.dat");
+  if (GetParam().Old_Document) Write_File((full / "car.mpd").string(), "old\n");
+  const auto before = Snapshot(full);
 
-  const Run_Result result = Run_Tessaro(full.string(), {"-model", "car"});
+  const Run_Result result = Run_Tessaro(full.string(), {"-model", "car", "-overwrite"});
   EXPECT_EQ(result.Exit_Status, 1);
   EXPECT_EQ(result.Standard_Output,
             Expected_Report(result.Standard_Output, "TESSARO.IO.DEVICE_ERROR", "car.mpd",
@@ -153,17 +157,14 @@ TEST_P(Full_File_System, TheDocumentFileReportsTheFailureAndKeepsWhatWasWritten)
   std::string expected = Progress({"car.dat"});
   expected.resize(expected.size() - Crlf("Done.\n").size());
   EXPECT_EQ(result.Standard_Error, expected + Undocumented);
-  const std::string document = Read_File((full / "car.mpd").string());
-  const std::string complete = Crlf("0 FILE car.dat\n" + model);
-  EXPECT_GT(document.size(), 0u);
-  EXPECT_LT(document.size(), complete.size());
-  EXPECT_EQ(document, complete.substr(0, document.size()));
+  EXPECT_EQ(Snapshot(full), before);
   EXPECT_EQ(Read("model.dat"), model);
 }
 
 INSTANTIATE_TEST_SUITE_P(Document, Full_File_System,
-                         ::testing::Values(Full_Case{"fails_while_writing", 250000},
-                                           Full_Case{"fails_when_closed", 25000}),
+                         ::testing::Values(Full_Case{"fails_while_writing", 250000, false},
+                                           Full_Case{"fails_when_closed", 25000, false},
+                                           Full_Case{"fails_over_an_old_document", 250000, true}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // ---------------------------------------------------------------------------
