@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "ldraw/meta_commands.hpp"
+#include "support/shown_names.hpp"
 
 namespace Tessaro {
 
@@ -67,7 +68,9 @@ void Collect_Files(String_Lists::List& scanned_files, Document_Output& document,
     const std::string name =
         String_Lists::Get(scanned_files, String_Lists::Cursor, String_Lists::Next, false);
     String_Lists::Remove(scanned_files, String_Lists::Front, String_Lists::Next, false);
-    error.Put_Line("Adding \"" + name + " to the MPD file.");
+    error.Put("Adding \"");
+    Put_Name(error, name);
+    error.Put_Line(" to the MPD file.");
     output.Put("0 FILE ");
     output.Put_Line(name);
     if (document.Role_Of_Input(name, nullptr) == Role::Own_Section) continue;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "support/failures.hpp"
+#include "support/shown_names.hpp"
 
 namespace Tessaro {
 
@@ -21,8 +22,10 @@ void Document_Output::Choose(const std::string& mpd_file_name, bool overwrite) {
     Place_ = Place_Of(native);
     return;
   }
-  Text_Files::Current_Error().Put_Line(
-      "There is allready a file named \"" + mpd_file_name +
+  Text_Files::Output_File& error = Text_Files::Current_Error();
+  error.Put("There is allready a file named \"");
+  Put_Name(error, mpd_file_name);
+  error.Put_Line(
       "\". The data are written to standard output instead. Please use the -overwrite "
       "argument if you want to overwrite the existing file.");
   Output_ = &Text_Files::Output_File::Standard_Output();

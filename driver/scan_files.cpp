@@ -3,6 +3,7 @@
 #include "driver/condensed_lines.hpp"
 #include "ldraw/subfile_references.hpp"
 #include "support/file_system.hpp"
+#include "support/shown_names.hpp"
 
 namespace Tessaro {
 
@@ -74,7 +75,7 @@ void Scan_File(const std::string& file_name, Scan_Lists& lists, const Document_O
                Text_Files::Input_File& file) {
   Text_Files::Output_File& error = Text_Files::Current_Error();
   error.Put("Scanning \"");
-  error.Put(file_name);
+  Put_Name(error, file_name);
   error.Put("\"... ");
   std::string name;
   Condensed_Line condensed;
@@ -105,8 +106,9 @@ void Scan_File(const std::string& file_name, Scan_Lists& lists, const Document_O
     file.Close();
     return;
   } catch (...) {
-    error.Put_Line("Tessaro.Scan_File: An unexpected exception occured while processing the file " +
-                   file_name + ". Aborting...");
+    error.Put("Tessaro.Scan_File: An unexpected exception occured while processing the file ");
+    Put_Name(error, file_name);
+    error.Put_Line(". Aborting...");
     throw;
   }
   error.Put_Line("Done.");

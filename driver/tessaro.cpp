@@ -1,6 +1,8 @@
 #include "driver/tessaro.hpp"
 
+#include <cstdio>
 #include <new>
+#include <string_view>
 
 #include "driver/collect_files.hpp"
 #include "driver/command_line_processing.hpp"
@@ -9,6 +11,7 @@
 #include "ldraw/letter_case.hpp"
 #include "ldraw/subfile_references.hpp"
 #include "support/debugged.hpp"
+#include "support/shown_names.hpp"
 #include "support/standard_descriptors.hpp"
 #include "support/text_files.hpp"
 
@@ -40,8 +43,11 @@ void Main_Procedure(const Program_Arguments& arguments) {
       return;
     }
     names = Derive_Names(command_line.Value(Argument_Type::MODEL, 1));
-    error.Put_Line("Collecting \"" + names.Model_File_Name + "\" and it's  submodels into \"" +
-                   names.MPD_File_Name + "\"...");
+    error.Put("Collecting \"");
+    Put_Name(error, names.Model_File_Name);
+    error.Put("\" and it's  submodels into \"");
+    Put_Name(error, names.MPD_File_Name);
+    error.Put_Line("\"...");
     document.Choose(names.MPD_File_Name, command_line.Set(Argument_Type::OVERWRITE));
     Scan_Files(names.Model_File_Name, lists, document);
     Collect_Files(lists.Scanned_Files, document);
@@ -67,19 +73,37 @@ void Main_Procedure(const Program_Arguments& arguments) {
   }
 }
 
-int Report_Unhandled_Failure(const std::string& full_name, const std::string& message) noexcept {
+int Report_Unhandled_Failure(std::string_view full_name, std::string_view message) noexcept {
   try {
     Text_Files::Close_All_Files();
   } catch (...) {
     // Already ending on a failure: the one being reported is the first.
   }
+  Text_Files::Output_File* output = nullptr;
   try {
-    Text_Files::Output_File& output = Text_Files::Output_File::Standard_Output();
-    output.New_Line();
-    output.Put("raised " + full_name);
-    if (!message.empty()) output.Put(" : " + message);
-    output.New_Line();
-    output.Flush();
+    output = &Text_Files::Output_File::Standard_Output();
+  } catch (...) {
+    // No memory for the stream's buffer: the report still goes out, through
+    // the C library's own stream, which needs none.
+    for (const std::string_view part :
+         {std::string_view("\r\nraised "), full_name,
+          std::string_view(message.empty() ? "" : " : "), message, std::string_view("\r\n")}) {
+      std::fwrite(part.data(), 1, part.size(), stdout);
+    }
+    std::fflush(stdout);
+    return 1;
+  }
+  try {
+    output->New_Line();
+    output->Put("raised ");
+    output->Put(full_name);
+    if (!message.empty()) {
+      output->Put(" : ");
+      // The message names a file, which a model may have named.
+      Put_Name(*output, message);
+    }
+    output->New_Line();
+    output->Flush();
   } catch (...) {
     // Standard output is gone; the exit status still tells.
   }

@@ -275,18 +275,37 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------
 // The document among its own inputs.
 
-TEST_F(Fault, AModelReferringToItsOwnDocumentGetsItsEmptySection) {
-  // Created anew, the document is empty when it is scanned; what stood
-  // there before the run is gone by then.
-  const std::string model = "0 car\n" + Reference_Prefix + "car.mpd\n";
+struct Own_Document_Case {
+  const char* Name;
+  std::string Reference;  // how the model names its own document
+  bool Old_Document;
+};
+void PrintTo(const Own_Document_Case& c, std::ostream* out) { *out << c.Name; }
+
+class Own_Document : public Fault, public ::testing::WithParamInterface<Own_Document_Case> {};
+
+// The document that will stand under its name is the one being written, so
+// its section is its header, whatever stood there before the run.
+TEST_P(Own_Document, AModelReferringToItsOwnDocumentGetsItsEmptySection) {
+  const std::string reference = GetParam().Reference;
+  const std::string model = "0 car\n" + Reference_Prefix + reference + "\n";
   File("car.dat", model);
-  File("car.mpd", "0 old document\n" + Reference_Prefix + "old.dat\n");
-  File("old.dat", "0 old\n");
+  if (GetParam().Old_Document) {
+    File("car.mpd", "0 old document\n" + Reference_Prefix + "old.dat\n");
+    File("old.dat", "0 old\n");
+  }
   const Run_Result result = Run({"-model", "car", "-overwrite"});
   EXPECT_EQ(result.Exit_Status, 0);
-  EXPECT_EQ(result.Standard_Error, Progress({"car.dat", "car.mpd"}));
-  EXPECT_EQ(Read("car.mpd"), Crlf("0 FILE car.dat\n" + model + "0 FILE car.mpd\n"));
+  EXPECT_EQ(result.Standard_Error, Progress({"car.dat", reference}));
+  EXPECT_EQ(Read("car.mpd"), Crlf("0 FILE car.dat\n" + model + "0 FILE " + reference + "\n"));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, Own_Document,
+    ::testing::Values(Own_Document_Case{"over_an_old_document", "car.mpd", true},
+                      Own_Document_Case{"without_an_old_document", "car.mpd", false},
+                      Own_Document_Case{"spelt_otherwise", "./car.mpd", true}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 struct Onto_Input_Case {
   const char* Name;
