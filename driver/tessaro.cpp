@@ -1,6 +1,8 @@
 #include "driver/tessaro.hpp"
 
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <new>
 #include <string_view>
 
@@ -12,6 +14,7 @@
 #include "ldraw/subfile_references.hpp"
 #include "support/debugged.hpp"
 #include "support/shown_names.hpp"
+#include "support/signal_cleanup.hpp"
 #include "support/standard_descriptors.hpp"
 #include "support/text_files.hpp"
 
@@ -110,6 +113,23 @@ int Report_Unhandled_Failure(std::string_view full_name, std::string_view messag
   return 1;
 }
 
+namespace {
+
+// The runtime ends the process here when it has no memory left even for an
+// exception (it keeps a reserve, which the start of a starved process may
+// not have got). The report is written without allocating anything.
+[[noreturn]] void End_Without_Exception() noexcept {
+  Signal_Cleanup::Remove_Registered();
+  constexpr std::string_view Storage = "\r\nraised TESSARO.STORAGE_ERROR : Out of memory\r\n";
+  constexpr std::string_view Program = "\r\nraised TESSARO.PROGRAM_ERROR\r\n";
+  const std::string_view report = std::current_exception() ? Program : Storage;
+  std::fwrite(report.data(), 1, report.size(), stdout);
+  std::fflush(stdout);
+  std::_Exit(1);
+}
+
+}  // namespace
+
 int Run_Program(const Program_Arguments& arguments) noexcept {
   try {
     try {
@@ -131,6 +151,17 @@ int Run_Program(const Program_Arguments& arguments) noexcept {
     // Building the report itself ran out of memory.
     return 1;
   }
+}
+
+int Run_Main(int argc, const char* const* argv) noexcept {
+  std::set_terminate(End_Without_Exception);
+  Program_Arguments arguments;
+  try {
+    arguments = Program_Arguments::From_Main(argc, argv);
+  } catch (...) {
+    return Report_Unhandled_Failure("TESSARO.STORAGE_ERROR", "Out of memory");
+  }
+  return Run_Program(arguments);
 }
 
 }  // namespace Tessaro

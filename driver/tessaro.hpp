@@ -32,4 +32,9 @@ int Report_Unhandled_Failure(std::string_view full_name, std::string_view messag
 // Returns the process's exit status.
 int Run_Program(const Program_Arguments& arguments) noexcept;
 
+// The process from main()'s words to its exit status, whatever runs out:
+// also the words themselves are taken where running out of memory is
+// reported.
+int Run_Main(int argc, const char* const* argv) noexcept;
+
 }  // namespace Tessaro

@@ -53,7 +53,12 @@ std::string Temporary_Name(const std::string& last_component) {
     suffix += Digits[seed % 36];
     seed /= 36;
   }
-  return "." + last_component.substr(0, 200) + "." + suffix + ".tmp";
+  std::string name(1, '.');
+  name.append(last_component, 0, 200);
+  name += '.';
+  name += suffix;
+  name += ".tmp";
+  return name;
 }
 
 std::string Reason(int code) { return std::strerror(code); }

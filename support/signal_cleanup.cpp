@@ -38,15 +38,18 @@ constexpr int Signals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 // Only calls that are safe in a signal handler: the removal and re-raising
 // the signal with its default action, which ends the process as it would
 // have ended without this handler.
-extern "C" void Remove_And_Reraise(int signal_number) {
-  if (Armed != 0) {
-    Armed = 0;
+void Remove_Armed() noexcept {
+  if (Armed == 0) return;
+  Armed = 0;
 #if defined(_WIN32)
-    DeleteFileA(Registered_Name);
+  DeleteFileA(Registered_Name);
 #else
-    unlinkat(Registered_Directory, Registered_Name, 0);
+  unlinkat(Registered_Directory, Registered_Name, 0);
 #endif
-  }
+}
+
+extern "C" void Remove_And_Reraise(int signal_number) {
+  Remove_Armed();
   std::signal(signal_number, SIG_DFL);
   std::raise(signal_number);
 }
@@ -89,6 +92,8 @@ bool Register(int directory_descriptor, const char* name) noexcept {
 }
 
 void Unregister() noexcept { Armed = 0; }
+
+void Remove_Registered() noexcept { Remove_Armed(); }
 
 #if defined(_WIN32)
 Signals_Held::Signals_Held() noexcept = default;

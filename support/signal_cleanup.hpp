@@ -16,6 +16,9 @@ void Install();
 bool Register(int directory_descriptor, const char* name) noexcept;
 // No file to remove any more.
 void Unregister() noexcept;
+// Removes the registered file now, for an end of the process that no
+// destructor sees.
+void Remove_Registered() noexcept;
 
 // Holds the signals back for its lifetime, so that a file can be created and
 // registered as one step: a file registered before it is made might be

@@ -31,7 +31,8 @@ bool Target_Is_Windows();
 
 // Runs the program with Words in Directory, with a time limit; Shell_Tail is
 // appended to the command line as it stands (redirections such as "<&-"),
-// and Shell_Head runs in the program's shell before it ("ulimit -n 5").
+// and Shell_Head runs in a shell of the program's own just before it starts
+// ("ulimit -n 5").
 Run_Result Run_Tessaro(const std::string& directory, const std::vector<std::string>& words,
                        const std::string& shell_tail = "", const std::string& shell_head = "");
 
