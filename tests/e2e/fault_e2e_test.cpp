@@ -453,6 +453,13 @@ bool Is_Sanitized() {
 #endif
 }
 
+// The program never started: the system's loader failed for want of a
+// resource that the test took away.
+bool Loader_Failed(const Run_Result& result) {
+  return result.Exit_Status == 127 &&
+         result.Standard_Error.find("error while loading shared libraries") != std::string::npos;
+}
+
 std::string Messages_Until_Collecting(const std::vector<std::string>& files) {
   std::string text = Announcement() + Crlf("Scanning LDraw files...\n");
   for (const auto& file : files) text += Crlf("Scanning \"" + file + "\"... Done.\n");
@@ -751,6 +758,9 @@ TEST_F(Fault, TooFewDescriptorsFailTheRunInsteadOfMissingFiles) {
     const auto before = Snapshot(Directory.Path());
     const Run_Result result =
         Run({"-model", "car", "-overwrite"}, "", "ulimit -n " + std::to_string(limit));
+    // Descriptors inherited from the test's own runner may leave the
+    // system's loader none to start the program with.
+    if (Loader_Failed(result)) continue;
     auto expected = before;
     if (result.Exit_Status == 0) {
       ++succeeded;
@@ -784,10 +794,7 @@ TEST_F(Fault, RunningOutOfMemoryAnywhereEndsInTheReport) {
     const Run_Result result =
         Run({"-model", "car", "-overwrite"}, "", "ulimit -v " + std::to_string(kilobytes));
     // The system's loader may not even get the program going.
-    if (result.Exit_Status == 127 &&
-        result.Standard_Error.find("error while loading shared libraries") != std::string::npos) {
-      continue;
-    }
+    if (Loader_Failed(result)) continue;
     auto expected = before;
     if (result.Exit_Status == 0) {
       ++succeeded;
