@@ -92,6 +92,10 @@ int Code_Of(DWORD error) {
     case ERROR_INVALID_NAME:
     case ERROR_BAD_PATHNAME:
       return EINVAL;
+    case ERROR_FILENAME_EXCED_RANGE:
+      return ENAMETOOLONG;
+    case ERROR_DIRECTORY:
+      return EISDIR;
     case ERROR_NOT_SAME_DEVICE:
       return EXDEV;
     default:
@@ -233,16 +237,25 @@ void Replacement_File::Open(const std::string& name, const std::string& native, 
   Target_Is_Link_ = false;
   Target_Path_ = native;
   Target_Last_ = Last_Component(native);
-  errno = 0;
-  const int target = _open(native.c_str(), _O_WRONLY | _O_BINARY | _O_NOINHERIT);
-  if (target >= 0) {
-    Target_Identity_ = Identity_Of_Descriptor(target);
-    _close(target);
-    // A device or a pipe has no identity: it is written in place.
-    if (!Target_Identity_) return Open_Direct(native);
+  // Opening for writing asks the system whether the target may be written,
+  // without changing it; only a missing file, not a missing directory nor a
+  // name the system refuses, means a new document.
+  const HANDLE target = CreateFileA(native.c_str(), GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (target != INVALID_HANDLE_VALUE) {
+    BY_HANDLE_FILE_INFORMATION information;
+    const bool is_file = GetFileType(target) == FILE_TYPE_DISK &&
+                         GetFileInformationByHandle(target, &information) != 0;
+    CloseHandle(target);
+    // A device or a pipe: written in place.
+    if (!is_file) return Open_Direct(native);
+    Target_Identity_ = File_Identity{
+        information.dwVolumeSerialNumber,
+        (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
     Replaces_ = true;
-  } else if (errno != ENOENT) {
-    throw Name_Error(File_Message(name, System_Reason()));
+  } else if (const DWORD error = GetLastError(); error != ERROR_FILE_NOT_FOUND) {
+    throw Name_Error(File_Message(name, Reason(Code_Of(error))));
   }
   if (!Create_Temporary(0)) return Open_Direct(native);
 }

@@ -460,6 +460,18 @@ bool Loader_Failed(const Run_Result& result) {
          result.Standard_Error.find("error while loading shared libraries") != std::string::npos;
 }
 
+// A run in progress may have its temporary file beside the document (on
+// Windows; on Linux the file has no name until it is whole).
+std::map<std::string, std::string> Without_Temporary_Files(
+    std::map<std::string, std::string> entries) {
+  std::erase_if(entries, [](const auto& entry) {
+    const std::string& name = entry.first;
+    return name.rfind(".car.mpd.", 0) == 0 && name.size() > 4 &&
+           name.compare(name.size() - 4, 4, ".tmp") == 0;
+  });
+  return entries;
+}
+
 std::string Messages_Until_Collecting(const std::vector<std::string>& files) {
   std::string text = Announcement() + Crlf("Scanning LDraw files...\n");
   for (const auto& file : files) text += Crlf("Scanning \"" + file + "\"... Done.\n");
@@ -631,7 +643,7 @@ TEST_P(Changed_Meanwhile, TheRunFailsAndChangesNothing) {
   Held_Run run(Directory.Path(), words, Messages_Until_Collecting({"car.dat", "wheel.dat"}));
   ASSERT_TRUE(run.Held());
   GetParam().Change(Directory.Path());
-  const auto changed = Snapshot(Directory.Path());
+  const auto changed = Without_Temporary_Files(Snapshot(Directory.Path()));
   const Run_Result result = run.Finish();
   EXPECT_EQ(result.Exit_Status, 1);
   EXPECT_EQ(result.Standard_Output, GetParam().Report);
