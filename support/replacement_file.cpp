@@ -481,10 +481,9 @@ void Replacement_File::Commit() {
   if (!Staged_) return;
   if (!May_Replace_) {
     Link_Without_Replacing();
-  } else if (Replaces_) {
-    Replace_Target();
-  } else if (!Link_New()) {
-    // A file appeared under the name meanwhile: replaced as asked.
+  } else if (Replaces_ || !Link_New()) {
+    // Over the old document, or over a file that appeared under the name
+    // meanwhile: replaced as asked.
     Replace_Target();
   }
   Release();
