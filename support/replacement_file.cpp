@@ -203,9 +203,12 @@ void Replacement_File::Abandon() {
 #if defined(_WIN32)
   if (File_ >= 0) _close(File_);
   File_ = -1;
-  if (!temporary.empty() && DeleteFileA(temporary.c_str()) == 0) {
+  // A file marked for deletion went with its last handle.
+  if (!temporary.empty() && DeleteFileA(temporary.c_str()) == 0 &&
+      !(Deleted_On_Close_ && GetLastError() == ERROR_FILE_NOT_FOUND)) {
     failure = Code_Of(GetLastError());
   }
+  Deleted_On_Close_ = false;
 #else
   if (!temporary.empty() && unlinkat(Directory_, temporary.c_str(), 0) != 0) failure = errno;
 #endif
@@ -267,8 +270,8 @@ bool Replacement_File::Create_Temporary(unsigned) {
     // Shared for deletion, so that the signal handler can remove it while
     // it is open.
     const HANDLE handle =
-        CreateFileA(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        CreateFileA(temporary.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
       const int code = Code_Of(GetLastError());
       if (code == EEXIST) continue;
@@ -283,6 +286,11 @@ bool Replacement_File::Create_Temporary(unsigned) {
     }
     Temporary_Name_ = temporary;
     Staged_ = true;
+    // Marked for deletion until Commit takes the mark off: a process that
+    // is killed, whose handles the system closes, then leaves nothing.
+    FILE_DISPOSITION_INFO disposition{TRUE};
+    Deleted_On_Close_ = SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
+                                                   sizeof disposition) != 0;
     Signal_Cleanup::Install();
     Signal_Cleanup::Register(-1, Temporary_Name_.c_str());
     const int copy = _dup(File_);
@@ -307,6 +315,14 @@ void Replacement_File::Replace_Target() { Move_To_Target(MOVEFILE_REPLACE_EXISTI
 void Replacement_File::Link_Without_Replacing() { Move_To_Target(0); }
 
 void Replacement_File::Move_To_Target(unsigned long flags) {
+  if (Deleted_On_Close_) {
+    FILE_DISPOSITION_INFO disposition{FALSE};
+    if (SetFileInformationByHandle(reinterpret_cast<HANDLE>(_get_osfhandle(File_)),
+                                   FileDispositionInfo, &disposition, sizeof disposition) == 0) {
+      Fail_Commit(Code_Of(GetLastError()), false);
+    }
+    Deleted_On_Close_ = false;
+  }
   _close(File_);
   File_ = -1;
   if (MoveFileExA(Temporary_Name_.c_str(), Target_Path_.c_str(), flags | MOVEFILE_WRITE_THROUGH) ==

@@ -74,11 +74,12 @@ private:
   std::optional<File_Identity> Target_Identity_;
   bool Target_Is_Link_ = false;
   std::FILE* Stream_ = nullptr;
-  int File_ = -1;               // the temporary file's descriptor
-  std::string Temporary_Name_;  // empty for an unnamed file
-  std::string Target_Path_;     // the target, links followed
-  std::string Target_Last_;     // its last component
-  int Directory_ = -1;          // the target's directory (not on Windows)
+  int File_ = -1;                  // the temporary file's descriptor
+  std::string Temporary_Name_;     // empty for an unnamed file
+  std::string Target_Path_;        // the target, links followed
+  std::string Target_Last_;        // its last component
+  int Directory_ = -1;             // the target's directory (not on Windows)
+  bool Deleted_On_Close_ = false;  // Windows: removed by the system unless committed
 };
 
 }  // namespace Tessaro
