@@ -35,8 +35,10 @@ std::size_t Last_Separator(const std::string& native) {
   return std::string::npos;
 }
 
+}  // namespace
+
 #if defined(_WIN32)
-std::optional<File_Identity> Identity_Of_Handle(HANDLE handle) {
+std::optional<File_Identity> Identity_Of_Handle(void* handle) {
   BY_HANDLE_FILE_INFORMATION information;
   if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK ||
       !GetFileInformationByHandle(handle, &information)) {
@@ -47,8 +49,6 @@ std::optional<File_Identity> Identity_Of_Handle(HANDLE handle) {
       (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
 }
 #endif
-
-}  // namespace
 
 std::optional<File_Identity> Identity_Of_Descriptor(int descriptor) {
 #if defined(_WIN32)

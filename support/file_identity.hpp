@@ -18,6 +18,10 @@ struct File_Identity {
 // The identity of the file open on a C runtime descriptor; none for what has
 // no identity (a console, a pipe on Windows) or when the system cannot tell.
 std::optional<File_Identity> Identity_Of_Descriptor(int descriptor);
+#if defined(_WIN32)
+// The same for a handle of the system's own: none for what is no disk file.
+std::optional<File_Identity> Identity_Of_Handle(void* handle);
+#endif
 
 // Where a native name stands, whatever spelling leads there: the identity of
 // the directory that holds its last component, and that component. Two names

@@ -247,15 +247,10 @@ void Replacement_File::Open(const std::string& name, const std::string& native, 
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (target != INVALID_HANDLE_VALUE) {
-    BY_HANDLE_FILE_INFORMATION information;
-    const bool is_file = GetFileType(target) == FILE_TYPE_DISK &&
-                         GetFileInformationByHandle(target, &information) != 0;
+    Target_Identity_ = Identity_Of_Handle(target);
     CloseHandle(target);
     // A device or a pipe: written in place.
-    if (!is_file) return Open_Direct(native);
-    Target_Identity_ = File_Identity{
-        information.dwVolumeSerialNumber,
-        (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+    if (!Target_Identity_) return Open_Direct(native);
     Replaces_ = true;
   } else if (const DWORD error = GetLastError(); error != ERROR_FILE_NOT_FOUND) {
     throw Name_Error(File_Message(name, Reason(Code_Of(error))));

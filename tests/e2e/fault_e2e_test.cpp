@@ -472,6 +472,39 @@ std::map<std::string, std::string> Without_Temporary_Files(
   return entries;
 }
 
+struct Limited_Runs {
+  std::vector<Run_Result> Failed;
+  int Succeeded = 0;
+};
+
+// -model car -overwrite in Directory over an old document under each limit
+// from First to Last (Limit_Command and the value, run before the program), one
+// Step apart: each run ends
+// with the Complete document and status 0, or with status 1 and the old
+// document; nothing else ever changes. Runs the loader could not start are
+// left out; after three runs that succeed, larger limits are not tried.
+Limited_Runs Run_Under_Limits(const fs::path& directory, const std::string& limit_command,
+                              int first, int last, int step, const std::string& complete) {
+  Limited_Runs runs;
+  for (int limit = first; limit <= last && runs.Succeeded < 3; limit += step) {
+    Write_File((directory / "car.mpd").string(), "old\n");
+    auto expected = Snapshot(directory);
+    const Run_Result result = Run_Tessaro(directory.string(), {"-model", "car", "-overwrite"}, "",
+                                          limit_command + " " + std::to_string(limit));
+    if (Loader_Failed(result)) continue;
+    if (result.Exit_Status == 0) {
+      ++runs.Succeeded;
+      expected["car.mpd"] = complete;
+    } else {
+      EXPECT_EQ(result.Exit_Status, 1)
+          << limit_command << " " << limit << ": " << result.Standard_Error;
+      runs.Failed.push_back(result);
+    }
+    EXPECT_EQ(Snapshot(directory), expected) << limit_command << " " << limit;
+  }
+  return runs;
+}
+
 std::string Messages_Until_Collecting(const std::vector<std::string>& files) {
   std::string text = Announcement() + Crlf("Scanning LDraw files...\n");
   for (const auto& file : files) text += Crlf("Scanning \"" + file + "\"... Done.\n");
@@ -763,30 +796,13 @@ TEST_F(Fault, TooFewDescriptorsFailTheRunInsteadOfMissingFiles) {
   File("hub.dat", "0 hub\n");
   const std::string complete = Crlf("0 FILE car.dat\n" + model + "0 FILE wheel.dat\n0 wheel\n" +
                                     Reference_Prefix + "hub.dat\n0 FILE hub.dat\n0 hub\n");
-  int failed = 0;
-  int succeeded = 0;
-  for (int limit = 4; limit <= 12; ++limit) {
-    File("car.mpd", "old\n");
-    const auto before = Snapshot(Directory.Path());
-    const Run_Result result =
-        Run({"-model", "car", "-overwrite"}, "", "ulimit -n " + std::to_string(limit));
-    // Descriptors inherited from the test's own runner may leave the
-    // system's loader none to start the program with.
-    if (Loader_Failed(result)) continue;
-    auto expected = before;
-    if (result.Exit_Status == 0) {
-      ++succeeded;
-      expected["car.mpd"] = complete;
-    } else {
-      ++failed;
-      EXPECT_EQ(result.Exit_Status, 1) << limit;
-      EXPECT_NE(result.Standard_Output.find(": Too many open files\r\n"), std::string::npos)
-          << limit << ": " << result.Standard_Output;
-    }
-    EXPECT_EQ(Snapshot(Directory.Path()), expected) << limit;
+  const Limited_Runs runs = Run_Under_Limits(Directory.Path(), "ulimit -n", 4, 12, 1, complete);
+  for (const Run_Result& failed : runs.Failed) {
+    EXPECT_NE(failed.Standard_Output.find(": Too many open files\r\n"), std::string::npos)
+        << failed.Standard_Output;
   }
-  EXPECT_GT(failed, 0);
-  EXPECT_GT(succeeded, 0);
+  EXPECT_GT(runs.Failed.size(), 0u);
+  EXPECT_GT(runs.Succeeded, 0);
 }
 
 // Out of memory at any point, the creation of the document included, the
@@ -798,28 +814,13 @@ TEST_F(Fault, RunningOutOfMemoryAnywhereEndsInTheReport) {
   File("car.dat", model);
   File("wheel.dat", "0 wheel\n");
   const std::string complete = Crlf("0 FILE car.dat\n" + model + "0 FILE wheel.dat\n0 wheel\n");
-  int reported = 0;
-  int succeeded = 0;
-  for (int kilobytes = 3000; kilobytes <= 20000 && succeeded < 3; kilobytes += 100) {
-    File("car.mpd", "old\n");
-    const auto before = Snapshot(Directory.Path());
-    const Run_Result result =
-        Run({"-model", "car", "-overwrite"}, "", "ulimit -v " + std::to_string(kilobytes));
-    // The system's loader may not even get the program going.
-    if (Loader_Failed(result)) continue;
-    auto expected = before;
-    if (result.Exit_Status == 0) {
-      ++succeeded;
-      expected["car.mpd"] = complete;
-    } else {
-      ++reported;
-      ASSERT_EQ(result.Exit_Status, 1) << kilobytes << " KB: " << result.Standard_Error;
-      EXPECT_EQ(result.Standard_Output.rfind("\r\nraised ", 0), 0u) << kilobytes << " KB";
-    }
-    EXPECT_EQ(Snapshot(Directory.Path()), expected) << kilobytes << " KB";
+  const Limited_Runs runs =
+      Run_Under_Limits(Directory.Path(), "ulimit -v", 3000, 20000, 100, complete);
+  for (const Run_Result& failed : runs.Failed) {
+    EXPECT_EQ(failed.Standard_Output.rfind("\r\nraised ", 0), 0u) << failed.Standard_Error;
   }
-  EXPECT_GT(reported, 0);
-  EXPECT_GT(succeeded, 0);
+  EXPECT_GT(runs.Failed.size(), 0u);
+  EXPECT_GT(runs.Succeeded, 0);
 }
 
 struct Failure_Point {
