@@ -711,6 +711,7 @@ struct Link_Case {
   std::function<void(const fs::path&)> Make;  // what stands under car.mpd
   std::string Report;                         // empty: the run succeeds
   std::string Replaced;                       // the entry that then holds the document
+  bool Symbolic;
 };
 void PrintTo(const Link_Case& c, std::ostream* out) { *out << c.Name; }
 
@@ -718,7 +719,10 @@ class Document_Link : public Fault, public ::testing::WithParamInterface<Link_Ca
 
 // -overwrite onto a document name that is a link: no input is ever written.
 TEST_P(Document_Link, NoInputIsWritten) {
-  if (Target_Is_Windows()) GTEST_SKIP() << "wine's links are the Linux links underneath";
+  if (Target_Is_Windows() && GetParam().Symbolic) {
+    GTEST_SKIP() << "a Windows program under wine sees a Linux symbolic link as the file behind "
+                    "it, and replaces the link by the document";
+  }
   const std::string model = "0 car\n" + Reference_Prefix + "wheel.dat\n";
   File("car.dat", model);
   File("wheel.dat", "0 wheel\n");
@@ -748,19 +752,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Link_Case{"symbolic_link_to_the_model",
                   [](const fs::path& d) { fs::create_symlink("car.dat", d / "car.mpd"); },
-                  "car.dat: Is also the document car.mpd through a symbolic link", ""},
+                  "car.dat: Is also the document car.mpd through a symbolic link", "", true},
         Link_Case{"symbolic_link_to_a_sub_file",
                   [](const fs::path& d) { fs::create_symlink("wheel.dat", d / "car.mpd"); },
-                  "wheel.dat: Is also the document car.mpd through a symbolic link", ""},
+                  "wheel.dat: Is also the document car.mpd through a symbolic link", "", true},
         Link_Case{"hard_link_to_the_model",
                   [](const fs::path& d) { fs::create_hard_link(d / "car.dat", d / "car.mpd"); }, "",
-                  "car.mpd"},
+                  "car.mpd", false},
         Link_Case{"hard_link_to_a_sub_file",
                   [](const fs::path& d) { fs::create_hard_link(d / "wheel.dat", d / "car.mpd"); },
-                  "", "car.mpd"},
+                  "", "car.mpd", false},
         Link_Case{"symbolic_link_to_an_unrelated_file",
                   [](const fs::path& d) { fs::create_symlink("other.txt", d / "car.mpd"); }, "",
-                  "other.txt"}),
+                  "other.txt", true}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // Each run puts its whole document in place at once: what stands there
@@ -835,7 +839,9 @@ void PrintTo(const Failure_Point& c, std::ostream* out) { *out << c.Name; }
 class Failed_Run : public Fault, public ::testing::WithParamInterface<Failure_Point> {};
 
 TEST_P(Failed_Run, LeavesWhatStoodUnderTheNameAndNothingElse) {
-  if (Target_Is_Windows()) GTEST_SKIP() << "the failures are made with Linux means";
+  if (Target_Is_Windows() && !GetParam().Shell_Head.empty()) {
+    GTEST_SKIP() << "a Linux limit ends wine itself, not the program";
+  }
   std::string model = "0 car\n" + Reference_Prefix + "wheel.dat\n" + Reference_Prefix + "bad.dat\n";
   for (int i = 0; i < 20000; ++i) model += "0 a line of the model\n";
   File("car.dat", model);
