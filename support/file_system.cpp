@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "support/failures.hpp"
-#include "support/name_lookup.hpp"
+#include "support/readable_files.hpp"
 #include "support/text_files.hpp"
 
 namespace Tessaro::File_System {
@@ -31,18 +31,10 @@ File_Handle Open(const std::string& name, const char* mode, const std::string& n
 
 bool Exists(const std::string& name) {
   try {
-    std::string native;
-    if (!Name_Lookup::Find_For_Reading(name, native)) return false;
-    std::error_code error;
-    std::filesystem::file_status status = std::filesystem::status(native, error);
-    if (status.type() == std::filesystem::file_type::not_found) {
-      if (!Name_Lookup::Find_After_Missing(name, native)) return false;
-      status = std::filesystem::status(native, error);
-    }
-    if (!std::filesystem::is_regular_file(status)) return false;
-    std::FILE* file = std::fopen(native.c_str(), "rb");
-    if (file == nullptr) return false;
-    std::fclose(file);
+    if (name.empty() || name.find('\0') != std::string::npos) return false;
+    const Readable_Files::Opening opening = Readable_Files::Open_Looked_Up(name);
+    if (!opening.Is_Open()) return false;
+    Readable_Files::Close(opening.Descriptor);
     return true;
   } catch (...) {
     Text_Files::Output_File::Standard_Output().Put_Line(
