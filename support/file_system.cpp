@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "support/failures.hpp"
+#include "support/name_lookup.hpp"
 #include "support/readable_files.hpp"
 #include "support/text_files.hpp"
 
