@@ -25,17 +25,7 @@ std::string Problems(const std::string& flags) {
 
 // The error channel of a run whose model has no file: nothing to scan.
 std::string Empty_Run(const std::string& model_file, const std::string& mpd_file) {
-  return Crlf("Collecting \"" + model_file + "\" and it's  submodels into \"" + mpd_file +
-              "\"...\nScanning LDraw files...\nCollecting the LDraw files...\nDone.\n");
-}
-
-std::vector<std::string> Entries(const Temporary_Directory& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(directory.Path())) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
+  return Announcement(model_file, mpd_file) + Scanning({}) + Collecting({}) + Crlf("Done.\n");
 }
 
 struct Help_Case {
@@ -51,11 +41,12 @@ class Help_Shown : public ::testing::TestWithParam<Help_Case> {};
 TEST_P(Help_Shown, OnStandardOutputAloneAndNothingElseHappens) {
   Temporary_Directory directory;
   Write_File(directory / "car.dat", "1 16 0 0 0 1 0 0 0 1 0 0 0 1 wheel.dat\n");
+  const auto before = Snapshot(directory.Path());
   const Run_Result result = Run_Tessaro(directory.Path().string(), GetParam().Words);
   EXPECT_EQ(result.Standard_Output, Help_Text());
   EXPECT_EQ(result.Standard_Error, "");
   EXPECT_EQ(result.Exit_Status, 0);
-  EXPECT_EQ(Entries(directory), std::vector<std::string>{"car.dat"});
+  EXPECT_EQ(Snapshot(directory.Path()), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -83,7 +74,7 @@ TEST_P(Invalid_Command_Line, ReportsOnTheErrorChannelAndEndsWithArgumentError) {
   EXPECT_EQ(result.Standard_Error, GetParam().Report + "\r\n" + Help_Text());
   EXPECT_EQ(result.Standard_Output, Argument_Error);
   EXPECT_EQ(result.Exit_Status, 1);
-  EXPECT_TRUE(Entries(directory).empty());
+  EXPECT_TRUE(Snapshot(directory.Path()).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -210,11 +201,7 @@ TEST(Name_Derivation, BackslashesFindTheModelInItsDirectory) {
   fs::create_directory(directory.Path() / "models");
   Write_File(directory / "models/car.dat", "0 car\n");
   const Run_Result result = Run_Tessaro(directory.Path().string(), {"-model", "models\\car"});
-  EXPECT_EQ(
-      result.Standard_Error,
-      Crlf("Collecting \"models\\car.dat\" and it's  submodels into \"models\\car.mpd\"...\n"
-           "Scanning LDraw files...\nScanning \"models\\car.dat\"... Done.\n"
-           "Collecting the LDraw files...\nAdding \"models\\car.dat to the MPD file.\nDone.\n"));
+  EXPECT_EQ(result.Standard_Error, Progress("models\\car", {"models\\car.dat"}));
   EXPECT_EQ(result.Exit_Status, 0);
   EXPECT_EQ(Read_File(directory / "models/car.mpd"), "0 FILE models\\car.dat\r\n0 car\r\n");
 }
@@ -261,10 +248,10 @@ TEST(Error_Log, ALogThatCannotBeCreatedEndsTheRunBeforeItStarts) {
   const Run_Result result =
       Run_Tessaro(directory.Path().string(), {"-errorlog", "nodir/log.txt", "-model", "car"});
   EXPECT_EQ(result.Standard_Output,
-            "\r\nraised TESSARO.IO.NAME_ERROR : nodir/log.txt: No such file or directory\r\n");
+            Report("TESSARO.IO.NAME_ERROR", "nodir/log.txt: No such file or directory"));
   EXPECT_EQ(result.Standard_Error, "");
   EXPECT_EQ(result.Exit_Status, 1);
-  EXPECT_TRUE(Entries(directory).empty());
+  EXPECT_TRUE(Snapshot(directory.Path()).empty());
 }
 
 }  // namespace
