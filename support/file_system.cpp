@@ -2,12 +2,13 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <limits>
 #include <memory>
 #include <system_error>
 
 #include "support/failures.hpp"
+#include "support/native_names.hpp"
+#include "support/native_queries.hpp"
 #include "support/text_files.hpp"
 
 namespace Tessaro::File_System {
@@ -21,7 +22,7 @@ using File_Handle = std::unique_ptr<std::FILE, File_Closer>;
 
 File_Handle Open(const std::string& name, const char* mode, const std::string& native) {
   errno = 0;
-  std::FILE* file = std::fopen(native.c_str(), mode);
+  std::FILE* file = Native_Names::Open_Stream(native, mode);
   if (file == nullptr) throw Name_Error(File_Message(name, System_Reason()));
   return File_Handle(file);
 }
@@ -31,7 +32,7 @@ File_Handle Open(const std::string& name, const char* mode, const std::string& n
 bool Exists(const std::string& name) {
   try {
     if (!Text_Files::Is_Regular_File(name)) return false;
-    std::FILE* file = std::fopen(Text_Files::Name_For_Reading(name).c_str(), "rb");
+    std::FILE* file = Native_Names::Open_Stream(Text_Files::Name_For_Reading(name), "rb");
     if (file == nullptr) return false;
     std::fclose(file);
     return true;
@@ -67,7 +68,7 @@ void Delete(const std::string& name) {
   // file cannot be read.
   Open(name, "rb", native).reset();
   std::error_code error;
-  if (!std::filesystem::remove(native, error) || error) {
+  if (!Native_Queries::Remove(native, error) || error) {
     throw Device_Error(File_Message(name, error ? error.message() : "No such file or directory"));
   }
 }
@@ -76,7 +77,7 @@ std::int32_t Size(const std::string& name) {
   const std::string native = Text_Files::Name_For_Reading(name);
   Open(name, "rb", native).reset();
   std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(native, error);
+  const std::uintmax_t size = Native_Queries::File_Size(native, error);
   if (error) throw Device_Error(File_Message(name, error.message()));
   if (size > static_cast<std::uintmax_t>(std::numeric_limits<std::int32_t>::max())) {
     throw Device_Error(File_Message(name, "File too large"));

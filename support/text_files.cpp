@@ -9,6 +9,8 @@
 #include <system_error>
 
 #include "support/failures.hpp"
+#include "support/native_names.hpp"
+#include "support/native_queries.hpp"
 #include "support/standard_descriptors.hpp"
 
 #if defined(_WIN32)
@@ -42,7 +44,7 @@ bool Has_Nul(const std::string& name) { return name.find('\0') != std::string::n
 
 bool Exists_Literally(const std::string& name) {
   std::error_code error;
-  return fs::exists(fs::symlink_status(name, error));
+  return fs::exists(Native_Queries::Link_Status(name, error));
 }
 
 std::string Translate_Backslashes(std::string name) {
@@ -87,9 +89,9 @@ bool Is_Standard_Output_File(const std::string& native_name) {
   if (output == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(output, &output_information)) {
     return false;  // a console or a pipe
   }
-  const HANDLE file =
-      CreateFileA(native_name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE file = CreateFileW(Native_Names::Native_Path(native_name).c_str(), 0,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   BY_HANDLE_FILE_INFORMATION file_information;
   const bool known = GetFileInformationByHandle(file, &file_information) != 0;
@@ -99,11 +101,22 @@ bool Is_Standard_Output_File(const std::string& native_name) {
          file_information.nFileIndexHigh == output_information.nFileIndexHigh &&
          file_information.nFileIndexLow == output_information.nFileIndexLow;
 #else
-  std::error_code error;
-  const bool same = fs::equivalent("/dev/stdout", native_name, error);
-  return !error && same;
+  return Native_Queries::Is_Same_File("/dev/stdout", native_name);
 #endif
 }
+
+#if defined(_WIN32)
+// The console behind a standard stream, or null for a file, a pipe or none.
+void* Console_Of(std::FILE* stream) {
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  DWORD mode = 0;
+  if (handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode)) return nullptr;
+  return handle;
+}
+
+// Pieces of a console write: WriteConsoleW refuses very large requests.
+constexpr std::size_t Console_Piece = 16 * 1024;
+#endif
 
 }  // namespace
 
@@ -117,16 +130,16 @@ std::string Name_For_Creating(const std::string& name) {
   if (!Backslash_Is_Foreign() || name.find('\\') == std::string::npos) return name;
   if (Has_Nul(name) || Exists_Literally(name)) return name;
   std::string translated = Translate_Backslashes(name);
-  const fs::path parent = fs::path(translated).parent_path();
+  const std::string parent = fs::path(translated).parent_path().string();
   std::error_code error;
-  if (parent.empty() || fs::is_directory(parent, error)) return translated;
+  if (parent.empty() || fs::is_directory(Native_Queries::Status(parent, error))) return translated;
   return name;
 }
 
 bool Is_Regular_File(const std::string& name) {
   if (name.empty() || Has_Nul(name)) return false;
   std::error_code error;
-  const fs::file_status status = fs::status(Name_For_Reading(name), error);
+  const fs::file_status status = Native_Queries::Status(Name_For_Reading(name), error);
   return !error && fs::is_regular_file(status);
 }
 
@@ -148,7 +161,7 @@ void Input_File::Open(const std::string& name) {
   }
   const std::string native = Name_For_Reading(name);
   errno = 0;
-  std::FILE* stream = std::fopen(native.c_str(), "rb");
+  std::FILE* stream = Native_Names::Open_Stream(native, "rb");
   if (stream == nullptr) throw Name_Error(File_Message(name, System_Reason()));
   // Our own block buffer is the only one; the stream's would copy twice.
   std::setvbuf(stream, nullptr, _IONBF, 0);
@@ -156,7 +169,7 @@ void Input_File::Open(const std::string& name) {
   Owns_Stream_ = true;
   // The size is known for regular files only; one query tells both.
   std::error_code error;
-  Size_ = fs::file_size(native, error);
+  Size_ = Native_Queries::File_Size(native, error);
   Regular_ = !error;
   if (!Regular_) Size_ = 0;
   Taken_ = 0;
@@ -379,6 +392,9 @@ Output_File::Output_File() = default;
 Output_File::Output_File(Kind kind, std::FILE* stream, std::string name)
     : Kind_(kind), Stream_(stream), Name_(std::move(name)) {
   Buffer_.resize(Block_Size);
+#if defined(_WIN32)
+  Console_ = Console_Of(stream);
+#endif
 }
 
 Output_File::~Output_File() {
@@ -399,7 +415,7 @@ void Output_File::Create(const std::string& name) {
   }
   const std::string native = Name_For_Creating(name);
   errno = 0;
-  std::FILE* stream = std::fopen(native.c_str(), "wb");
+  std::FILE* stream = Native_Names::Open_Stream(native, "wb");
   if (stream == nullptr) throw Name_Error(File_Message(name, System_Reason()));
   std::setvbuf(stream, nullptr, _IONBF, 0);
   Kind_ = Kind::File;
@@ -454,6 +470,12 @@ void Output_File::Write_Raw(const char* data, std::size_t size) {
     Failed_ = true;
     throw Device_Error(File_Message(Name_, std::strerror(EBADF)));
   }
+#if defined(_WIN32)
+  if (Console_ != nullptr) {
+    Write_Console(std::string_view(data, size), false);
+    return;
+  }
+#endif
   errno = 0;
   const std::size_t written = std::fwrite(data, 1, size, Stream_);
   if (written != size) {
@@ -461,6 +483,47 @@ void Output_File::Write_Raw(const char* data, std::size_t size) {
     throw Device_Error(File_Message(Name_, System_Reason()));
   }
 }
+
+#if defined(_WIN32)
+// Writes Text after the bytes a former write held back, converted as names
+// are (UTF-8, else the ANSI code page). Unless Whole, the start of a
+// character at its end is held back for the next write to complete.
+void Output_File::Write_Console(std::string_view text, bool whole) {
+  // Others may have written to the C stream before us.
+  errno = 0;
+  if (std::fflush(Stream_) != 0) {
+    Failed_ = true;
+    throw Device_Error(File_Message(Name_, System_Reason()));
+  }
+  std::string pending = std::move(Console_Tail_);
+  Console_Tail_.clear();
+  pending.append(text);
+  std::string_view rest = pending;
+  if (!whole) {
+    const std::size_t tail = Native_Names::Incomplete_Utf8_Tail(rest);
+    Console_Tail_.assign(rest.substr(rest.size() - tail));
+    rest.remove_suffix(tail);
+  }
+  while (!rest.empty()) {
+    std::string_view piece = rest.substr(0, Console_Piece);
+    if (piece.size() < rest.size()) piece.remove_suffix(Native_Names::Incomplete_Utf8_Tail(piece));
+    const std::wstring wide = Native_Names::Wide_From_Text(piece);
+    std::size_t done = 0;
+    while (done < wide.size()) {
+      DWORD written = 0;
+      if (!WriteConsoleW(static_cast<HANDLE>(Console_), wide.data() + done,
+                         static_cast<DWORD>(wide.size() - done), &written, nullptr) ||
+          written == 0) {
+        Failed_ = true;
+        throw Device_Error(
+            File_Message(Name_, std::system_category().message(static_cast<int>(GetLastError()))));
+      }
+      done += written;
+    }
+    rest.remove_prefix(piece.size());
+  }
+}
+#endif
 
 // Hands the buffer to the system. The buffer is emptied first, so bytes of a
 // failed write are never written twice.
@@ -549,6 +612,9 @@ void Output_File::Put_Whole_Line(std::string_view line) {
 void Output_File::Flush() {
   if (Kind_ == Kind::Closed) return;
   Drain();
+#if defined(_WIN32)
+  if (Console_ != nullptr && !Console_Tail_.empty()) Write_Console({}, true);
+#endif
   errno = 0;
   if (std::fflush(Stream_) != 0) {
     Failed_ = true;
@@ -560,9 +626,7 @@ bool Output_File::Is_Same_File(const std::string& name) const {
   if (Kind_ == Kind::Closed || Kind_ == Kind::Standard_Error) return false;
   if (name.empty() || Has_Nul(name)) return false;
   if (Kind_ == Kind::Standard_Output) return Is_Standard_Output_File(Name_For_Reading(name));
-  std::error_code error;
-  const bool same = fs::equivalent(Identity_Path_, Name_For_Reading(name), error);
-  return !error && same;
+  return Native_Queries::Is_Same_File(Identity_Path_, Name_For_Reading(name));
 }
 
 Output_File& Output_File::Standard_Output() {
@@ -592,10 +656,10 @@ bool Name_Is_Taken(const std::string& name) {
   if (name.empty() || Has_Nul(name)) return false;
   const std::string native = Name_For_Creating(name);
   std::error_code error;
-  const fs::file_status status = fs::symlink_status(native, error);
+  const fs::file_status status = Native_Queries::Link_Status(native, error);
   if (error || !fs::exists(status)) return false;
   if (fs::is_symlink(status)) {
-    const fs::file_status target = fs::status(native, error);
+    const fs::file_status target = Native_Queries::Status(native, error);
     return error || !fs::is_directory(target);
   }
   return !fs::is_directory(status);
