@@ -507,7 +507,14 @@ void Output_File::Write_Console(std::string_view text, bool whole) {
   while (!rest.empty()) {
     std::string_view piece = rest.substr(0, Console_Piece);
     if (piece.size() < rest.size()) piece.remove_suffix(Native_Names::Incomplete_Utf8_Tail(piece));
-    const std::wstring wide = Native_Names::Wide_From_Text(piece);
+    // Each line is converted by itself: a Latin-1 name in one line of a
+    // document must not turn the UTF-8 of the others into ANSI.
+    std::wstring wide;
+    for (std::string_view lines = piece; !lines.empty();) {
+      const std::size_t end = std::min(lines.find(Line_Feed), lines.size() - 1) + 1;
+      wide += Native_Names::Wide_From_Text(lines.substr(0, end));
+      lines.remove_prefix(end);
+    }
     std::size_t done = 0;
     while (done < wide.size()) {
       DWORD written = 0;
