@@ -1,14 +1,9 @@
 #include "driver/tessaro.hpp"
-#include "support/program_arguments.hpp"
 
 #if defined(_WIN32)
 // The narrow arguments of Windows come in the ANSI code page, which cannot
 // hold every name; the wide ones hold them all.
-int wmain(int argc, wchar_t** argv) {
-  return Tessaro::Run_Program(Tessaro::Program_Arguments::From_Wide_Main(argc, argv));
-}
+int wmain(int argc, wchar_t** argv) { return Tessaro::Run_Main(argc, argv); }
 #else
-int main(int argc, char** argv) {
-  return Tessaro::Run_Program(Tessaro::Program_Arguments::From_Main(argc, argv));
-}
+int main(int argc, char** argv) { return Tessaro::Run_Main(argc, argv); }
 #endif

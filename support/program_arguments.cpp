@@ -17,7 +17,7 @@ Program_Arguments Program_Arguments::From_Main(int argc, const char* const* argv
 }
 
 #if defined(_WIN32)
-Program_Arguments Program_Arguments::From_Wide_Main(int argc, const wchar_t* const* argv) {
+Program_Arguments Program_Arguments::From_Main(int argc, const wchar_t* const* argv) {
   const auto word = [&](int i) {
     return argv[i] != nullptr ? Native_Names::Text_From_Wide(argv[i]) : std::string();
   };

@@ -9,14 +9,18 @@
 #include <system_error>
 
 #include "support/failures.hpp"
+#include "support/name_lookup.hpp"
 #include "support/native_names.hpp"
 #include "support/native_queries.hpp"
+#include "support/readable_files.hpp"
 #include "support/standard_descriptors.hpp"
 
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace Tessaro::Text_Files {
@@ -36,32 +40,20 @@ constexpr char End_Of_File_Mark = '\x1a';
 
 bool Has_Nul(const std::string& name) { return name.find('\0') != std::string::npos; }
 
-bool Exists_Literally(const std::string& name) {
-  std::error_code error;
-  return fs::exists(Native_Queries::Link_Status(name, error));
-}
-
-std::string Translate_Backslashes(std::string name) {
-  std::replace(name.begin(), name.end(), '\\', '/');
-  return name;
-}
-
-// Where backslashes are no separators, a name holding them may still mean a
-// directory path written for another platform.
-bool Backslash_Is_Foreign() {
-#if defined(_WIN32)
-  return false;
-#else
-  return true;
-#endif
-}
-
 std::vector<Output_File*>& Open_Files() {
   static std::vector<Output_File*> files;
   return files;
 }
 
 Output_File* Error_Channel = nullptr;
+
+std::FILE* Open_Descriptor_Stream(int descriptor, const char* mode) {
+#if defined(_WIN32)
+  return _fdopen(descriptor, mode);
+#else
+  return fdopen(descriptor, mode);
+#endif
+}
 
 // The layer writes CR LF itself and reads CR LF itself; a C runtime that
 // translates line ends on the standard streams would turn them into CR CR LF
@@ -114,29 +106,6 @@ constexpr std::size_t Console_Piece = 16 * 1024;
 
 }  // namespace
 
-std::string Name_For_Reading(const std::string& name) {
-  if (!Backslash_Is_Foreign() || name.find('\\') == std::string::npos) return name;
-  if (Has_Nul(name) || Exists_Literally(name)) return name;
-  return Translate_Backslashes(name);
-}
-
-std::string Name_For_Creating(const std::string& name) {
-  if (!Backslash_Is_Foreign() || name.find('\\') == std::string::npos) return name;
-  if (Has_Nul(name) || Exists_Literally(name)) return name;
-  std::string translated = Translate_Backslashes(name);
-  const std::string parent = fs::path(translated).parent_path().string();
-  std::error_code error;
-  if (parent.empty() || fs::is_directory(Native_Queries::Status(parent, error))) return translated;
-  return name;
-}
-
-bool Is_Regular_File(const std::string& name) {
-  if (name.empty() || Has_Nul(name)) return false;
-  std::error_code error;
-  const fs::file_status status = Native_Queries::Status(Name_For_Reading(name), error);
-  return !error && fs::is_regular_file(status);
-}
-
 // ---------------------------------------------------------------------------
 // Input
 
@@ -153,27 +122,37 @@ void Input_File::Open(const std::string& name) {
   if (name.empty() || Has_Nul(name)) {
     throw Name_Error(File_Message(name, "No such file or directory"));
   }
-  const std::string native = Name_For_Reading(name);
-  errno = 0;
-  std::FILE* stream = Native_Names::Open_Stream(native, "rb");
-  if (stream == nullptr) throw Name_Error(File_Message(name, System_Reason()));
+  // The decisions are the opened file's: a name swapped for a FIFO or a
+  // device since it was last looked at is refused, never read.
+  const Readable_Files::Opening opening = Readable_Files::Open_Looked_Up(name);
+  if (!opening.Is_Open()) throw Name_Error(File_Message(name, opening.Absence));
+  std::FILE* stream = Open_Descriptor_Stream(opening.Descriptor, "rb");
+  if (stream == nullptr) {
+    const int code = errno;
+    Readable_Files::Close(opening.Descriptor);
+    errno = code;
+    throw Name_Error(File_Message(name, System_Reason()));
+  }
   // Our own block buffer is the only one; the stream's would copy twice.
   std::setvbuf(stream, nullptr, _IONBF, 0);
   Stream_ = stream;
   Owns_Stream_ = true;
-  // The size is known for regular files only; one query tells both.
-  std::error_code error;
-  Size_ = Native_Queries::File_Size(native, error);
-  Regular_ = !error;
-  if (!Regular_) Size_ = 0;
+  Regular_ = true;
+  Size_ = opening.Size;
+  Identity_ = opening.Identity;
   Taken_ = 0;
   At_Stream_End_ = false;
   Name_ = name;
-  if (Buffer_.size() != Block_Size_) Buffer_.assign(Block_Size_, '\0');
   Start_ = Limit_ = 0;
   In_Line_ = false;
   Long_Line_.clear();
   Line_ = 1;
+  try {
+    if (Buffer_.size() != Block_Size_) Buffer_.assign(Block_Size_, '\0');
+  } catch (...) {
+    Close();
+    throw;
+  }
 }
 
 void Input_File::Close() {
@@ -407,16 +386,31 @@ void Output_File::Create(const std::string& name) {
   if (name.empty() || Has_Nul(name)) {
     throw Name_Error(File_Message(name, "No such file or directory"));
   }
-  const std::string native = Name_For_Creating(name);
+  const std::string native = Name_Lookup::Name_For_Creating(name);
   errno = 0;
   std::FILE* stream = Native_Names::Open_Stream(native, "wb");
   if (stream == nullptr) throw Name_Error(File_Message(name, System_Reason()));
+  Write_To(stream, name);
+  Identity_Path_ = native;
+  Name_Lookup::Note_Created(native);
+}
+
+void Output_File::Write_To(std::FILE* stream, const std::string& name) {
+  try {
+    if (Is_Open()) Close();
+    // Everything that can run out of memory comes before the file counts
+    // as open: an open file is one that closing can write into.
+    Buffer_.resize(Block_Size);
+    Name_ = name;
+    Identity_Path_.clear();
+    Open_Files().reserve(Open_Files().size() + 1);
+  } catch (...) {
+    std::fclose(stream);
+    throw;
+  }
   std::setvbuf(stream, nullptr, _IONBF, 0);
   Kind_ = Kind::File;
   Stream_ = stream;
-  Name_ = name;
-  Identity_Path_ = native;
-  Buffer_.resize(Block_Size);
   Used_ = 0;
   Line_Open_ = false;
   Wrote_Anything_ = false;
@@ -454,6 +448,15 @@ void Output_File::Close() {
 }
 
 bool Output_File::Is_Open() const { return Kind_ != Kind::Closed; }
+
+bool Output_File::Is_Terminal() const {
+  if (Kind_ == Kind::Closed) return false;
+#if defined(_WIN32)
+  return _isatty(_fileno(Stream_)) != 0;
+#else
+  return isatty(fileno(Stream_)) != 0;
+#endif
+}
 
 void Output_File::Write_Raw(const char* data, std::size_t size) {
   if (size == 0) return;
@@ -626,8 +629,9 @@ void Output_File::Flush() {
 bool Output_File::Is_Same_File(const std::string& name) const {
   if (Kind_ == Kind::Closed || Kind_ == Kind::Standard_Error) return false;
   if (name.empty() || Has_Nul(name)) return false;
-  if (Kind_ == Kind::Standard_Output) return Is_Standard_Output_File(Name_For_Reading(name));
-  return Native_Queries::Is_Same_File(Identity_Path_, Name_For_Reading(name));
+  if (Kind_ == Kind::Standard_Output)
+    return Is_Standard_Output_File(Name_Lookup::Name_For_Reading(name));
+  return Native_Queries::Is_Same_File(Identity_Path_, Name_Lookup::Name_For_Reading(name));
 }
 
 Output_File& Output_File::Standard_Output() {
@@ -655,7 +659,7 @@ void Set_Error(Output_File& file) { Error_Channel = &file; }
 
 bool Name_Is_Taken(const std::string& name) {
   if (name.empty() || Has_Nul(name)) return false;
-  const std::string native = Name_For_Creating(name);
+  const std::string native = Name_Lookup::Name_For_Creating(name);
   std::error_code error;
   const fs::file_status status = Native_Queries::Link_Status(native, error);
   if (error || !fs::exists(status)) return false;
