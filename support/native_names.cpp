@@ -65,6 +65,20 @@ bool Is_Low_Surrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; 
 
 #if defined(_WIN32)
 
+// The longest component NTFS, exFAT and FAT take, in UTF-16 units.
+constexpr std::size_t Component_Limit = 255;
+
+bool Has_Overlong_Component(std::wstring_view path) {
+  std::size_t start = 0;
+  for (std::size_t at = 0; at <= path.size(); ++at) {
+    if (at == path.size() || path[at] == L'\\' || path[at] == L'/') {
+      if (at - start > Component_Limit) return true;
+      start = at + 1;
+    }
+  }
+  return false;
+}
+
 bool Starts_With(const std::wstring& text, const wchar_t* prefix) {
   return text.rfind(prefix, 0) == 0;
 }
@@ -73,7 +87,9 @@ bool Starts_With(const std::wstring& text, const wchar_t* prefix) {
 // the file API; the "\\?\" form takes up to 32767 characters but is passed
 // on without the usual normalisation, so it is made from the full path,
 // which resolves "." and ".." and turns '/' into '\'. Shorter names stay as
-// given, with the platform's ordinary handling (devices such as "NUL").
+// given, with the platform's ordinary handling (devices such as "NUL"). A
+// component longer than any Windows file system takes keeps the plain form
+// too, which refuses it at once as too long.
 std::wstring Long_Path_Form(const std::wstring& name) {
   if (name.empty() || Starts_With(name, L"\\\\?\\") || Starts_With(name, L"\\\\.\\")) return name;
   const DWORD needed = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
@@ -82,6 +98,7 @@ std::wstring Long_Path_Form(const std::wstring& name) {
   const DWORD length = GetFullPathNameW(name.c_str(), needed, full.data(), nullptr);
   if (length == 0 || length >= needed) return name;
   full.resize(length);
+  if (Has_Overlong_Component(full)) return name;
   if (Starts_With(full, L"\\\\?\\") || Starts_With(full, L"\\\\.\\")) return full;
   if (Starts_With(full, L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
   return L"\\\\?\\" + full;
@@ -194,6 +211,10 @@ std::string Text_From_Wide(std::wstring_view text) {
 
 std::filesystem::path Native_Path(const std::string& name) {
   return std::filesystem::path(Long_Path_Form(Wide_From_Text(name)));
+}
+
+bool Has_Overlong_Component(const std::string& name) {
+  return Has_Overlong_Component(std::wstring_view(Wide_From_Text(name)));
 }
 
 std::FILE* Open_Stream(const std::string& name, const char* mode) {

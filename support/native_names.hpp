@@ -49,6 +49,11 @@ std::wstring Wide_From_Text(std::string_view text);
 // form, or, for one that holds an unpaired surrogate and has none, its form
 // in the ANSI code page.
 std::string Text_From_Wide(std::wstring_view text);
+
+// True when a component of Name is longer than any Windows file system takes
+// (255 UTF-16 units). Windows refuses such a name as too long; wine answers
+// it as missing, which would pass it for a file yet to be made.
+bool Has_Overlong_Component(const std::string& name);
 #endif
 
 }  // namespace Tessaro::Native_Names

@@ -239,6 +239,9 @@ void Replacement_File::Open(const std::string& name, const std::string& native, 
   Target_Is_Link_ = false;
   Target_Path_ = native;
   Target_Last_ = Last_Component(native);
+  if (Native_Names::Has_Overlong_Component(native)) {
+    throw Name_Error(File_Message(name, Reason(ENAMETOOLONG)));
+  }
   // Opening for writing asks the system whether the target may be written,
   // without changing it; only a missing file, not a missing directory nor a
   // name the system refuses, means a new document.
