@@ -153,7 +153,10 @@ int Run_Program(const Program_Arguments& arguments) noexcept {
   }
 }
 
-int Run_Main(int argc, const char* const* argv) noexcept {
+namespace {
+
+template <typename Character>
+int Run_Words(int argc, const Character* const* argv) noexcept {
   std::set_terminate(End_Without_Exception);
   Program_Arguments arguments;
   try {
@@ -163,5 +166,13 @@ int Run_Main(int argc, const char* const* argv) noexcept {
   }
   return Run_Program(arguments);
 }
+
+}  // namespace
+
+int Run_Main(int argc, const char* const* argv) noexcept { return Run_Words(argc, argv); }
+
+#if defined(_WIN32)
+int Run_Main(int argc, const wchar_t* const* argv) noexcept { return Run_Words(argc, argv); }
+#endif
 
 }  // namespace Tessaro

@@ -36,5 +36,9 @@ int Run_Program(const Program_Arguments& arguments) noexcept;
 // also the words themselves are taken where running out of memory is
 // reported.
 int Run_Main(int argc, const char* const* argv) noexcept;
+#if defined(_WIN32)
+// The same from wmain()'s words.
+int Run_Main(int argc, const wchar_t* const* argv) noexcept;
+#endif
 
 }  // namespace Tessaro

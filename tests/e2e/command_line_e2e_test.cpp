@@ -143,6 +143,7 @@ struct Name_Case {
   std::string Model_Word;
   std::string Model_File;
   std::string MPD_File;
+  bool Not_Utf8 = false;
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -150,16 +151,10 @@ void PrintTo(const Name_Case& c, std::ostream* out) { *out << c.Name; }
 
 class Name_Derivation : public ::testing::TestWithParam<Name_Case> {};
 
-bool Is_Ascii(const std::string& text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 128; });
-}
-
 TEST_P(Name_Derivation, LowerCasesCutsAtTheFirstDatAndAppends) {
-  if (Target_Is_Windows() && !Is_Ascii(GetParam().Model_Word)) {
-    GTEST_SKIP()
-        << "A Windows program gets its arguments and file names in its ANSI code page, not as the "
-           "bytes this test passes; NonAsciiNamesAreInTheAnsiCodePageOnWindows pins that case.";
+  if (Target_Is_Windows() && GetParam().Not_Utf8) {
+    GTEST_SKIP() << "A Windows command line is UTF-16: bytes that are not UTF-8 cannot reach the "
+                    "program (wine turns them into U+FFFD).";
   }
   Temporary_Directory directory;
   const Run_Result result =
@@ -177,24 +172,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Name_Case{"other_extension", "car.ldr", "car.ldr.dat", "car.ldr.mpd"},
                       Name_Case{"cut_at_first_dat", "old.dat.files", "old.dat", "old.mpd"},
                       Name_Case{"dat_inside_word", "update", "update.dat", "update.mpd"},
-                      Name_Case{"latin1_capital", "\xC4uto", "\xE4uto.dat", "\xE4uto.mpd"},
+                      Name_Case{"latin1_capital", "\xC4uto", "\xE4uto.dat", "\xE4uto.mpd", true},
                       Name_Case{"utf8_capital", "\xC3\x84uto", "\xC3\xA4uto.dat",
                                 "\xC3\xA4uto.mpd"}),
     [](const auto& info) { return std::string(info.param.Name); });
-
-// Wine hands a Windows program the command line in the ANSI code page of its
-// locale (Windows-1252 under C.UTF-8, which the Windows script sets) and
-// stores the names it creates in UTF-8: the program lower-cases the
-// Windows-1252 capital, and the file appears under its UTF-8 name.
-TEST(Name_Derivation, NonAsciiNamesAreInTheAnsiCodePageOnWindows) {
-  if (!Target_Is_Windows())
-    GTEST_SKIP() << "Windows builds only: elsewhere names are bytes, as the table pins.";
-  Temporary_Directory directory;
-  const Run_Result result = Run_Tessaro(directory.Path().string(), {"-model", "\xC3\x84uto"});
-  EXPECT_EQ(result.Standard_Error, Empty_Run("\xE4uto.dat", "\xE4uto.mpd"));
-  EXPECT_EQ(result.Exit_Status, 0);
-  EXPECT_EQ(Read_File(directory / "\xC3\xA4uto.mpd"), "\r\n");
-}
 
 TEST(Name_Derivation, DirectoryPartsStayAndTheDocumentLiesBesideTheModel) {
   Temporary_Directory directory;
