@@ -26,8 +26,10 @@ struct Scan_Lists {
 
 // Reads the model's file and, breadth-first, every file it refers to that
 // exists, each once. On return Files_To_Scan is empty and Scanned_Files holds
-// the files of the document, the model's first. A file that is Output itself
-// is taken as scanned but never read, unless Output is standard output: that
+// the files of the document, the model's first. A model that does not exist
+// raises Name_Error with the system's reason, after "Scanning LDraw
+// files..." and before any file is read. A file that is Output itself is
+// taken as scanned but never read, unless Output is standard output: that
 // file raises Name_Error, before any of the document is written. Files are
 // read through blocks of Block_Size bytes; tests pass tiny ones.
 void Scan_Files(const std::string& model_file_name, Scan_Lists& lists,

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -26,13 +27,34 @@ File_Handle Open(const std::string& name, const char* mode, const std::string& n
   return File_Handle(file);
 }
 
-}  // namespace
-
-bool Exists(const std::string& name) {
+// The test behind both forms of Exists. The reason's text is made only when
+// asked for: a model's thousands of missing parts need none.
+bool Is_Readable_File(const std::string& name, std::string* reason) {
   try {
-    if (!Text_Files::Is_Regular_File(name)) return false;
-    std::FILE* file = std::fopen(Text_Files::Name_For_Reading(name).c_str(), "rb");
-    if (file == nullptr) return false;
+    if (name.empty() || name.find('\0') != std::string::npos) {
+      if (reason != nullptr) *reason = "No such file or directory";
+      return false;
+    }
+    const std::string native = Text_Files::Name_For_Reading(name);
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(native, error);
+    if (error) {
+      if (reason != nullptr) *reason = error.message();
+      return false;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+      if (reason != nullptr) {
+        *reason =
+            std::filesystem::is_directory(status) ? std::strerror(EISDIR) : "Not a regular file";
+      }
+      return false;
+    }
+    errno = 0;
+    std::FILE* file = std::fopen(native.c_str(), "rb");
+    if (file == nullptr) {
+      if (reason != nullptr) *reason = System_Reason();
+      return false;
+    }
     std::fclose(file);
     return true;
   } catch (...) {
@@ -40,6 +62,14 @@ bool Exists(const std::string& name) {
         "File_System.Exists: Unexpected exception.");
     throw;
   }
+}
+
+}  // namespace
+
+bool Exists(const std::string& name) { return Is_Readable_File(name, nullptr); }
+
+bool Exists(const std::string& name, std::string& reason) {
+  return Is_Readable_File(name, &reason);
 }
 
 void Copy(const std::string& source, const std::string& target) {

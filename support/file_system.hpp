@@ -9,6 +9,10 @@ namespace Tessaro::File_System {
 // opened for reading. Directories, FIFOs, devices and sockets never exist
 // here: reading them would abort, block or never end. Writes nothing.
 bool Exists(const std::string& name);
+// The same answer; when it is false, Reason says why in the system's words
+// ("No such file or directory", "Permission denied", "Is a directory"), or
+// "Not a regular file" for FIFOs, devices and sockets.
+bool Exists(const std::string& name, std::string& reason);
 
 // Makes Target a byte-for-byte copy of Source, in blocks of 4096 bytes. The
 // source is opened first, so a missing source leaves the target untouched.

@@ -18,10 +18,6 @@ std::string Name_For_Reading(const std::string& name);
 // exist and the translated name's directory does.
 std::string Name_For_Creating(const std::string& name);
 
-// True when the name (after Name_For_Reading) is a regular file, symbolic
-// links followed. Directories, FIFOs, devices and sockets are not files here.
-bool Is_Regular_File(const std::string& name);
-
 // A text file open for reading, line by line, by the program's input
 // conventions: a line ends at LF; CR directly before LF is dropped; a byte 26
 // that is the last byte of a regular file is dropped; a form feed directly
