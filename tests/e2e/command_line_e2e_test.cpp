@@ -241,8 +241,16 @@ INSTANTIATE_TEST_SUITE_P(
                    {"old.dat.ldr"},
                    "old.dat.ldr",
                    "old.dat.mpd"},
+        Model_Case{"missing", {"-model", "car"}, {}, "car.dat", "car.mpd"},
         Model_Case{
-            "missing_with_old_document", {"-model", "car"}, {"car.mpd"}, "car.dat", "car.mpd"}),
+            "missing_ldr_beside_dat", {"-model", "car.ldr"}, {"car.dat"}, "car.ldr", "car.mpd"},
+        Model_Case{
+            "missing_with_old_document", {"-model", "car"}, {"car.mpd"}, "car.dat", "car.mpd"},
+        Model_Case{"missing_with_old_document_overwrite",
+                   {"-model", "car", "-overwrite"},
+                   {"car.mpd"},
+                   "car.dat",
+                   "car.mpd"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // Wine hands a Windows program the command line in the ANSI code page of its
