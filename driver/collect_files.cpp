@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "ldraw/meta_commands.hpp"
+#include "support/shown_names.hpp"
 
 namespace Tessaro {
 
@@ -55,23 +56,10 @@ void Copy_Long_Line(Text_Files::Input_File::Line_Piece piece, Text_Files::Input_
 
 }  // namespace
 
-Text_Files::Output_File& Choose_Output(const std::string& mpd_file_name, bool overwrite,
-                                       Text_Files::Output_File& file) {
-  // Anything standing under the name counts, not only a readable file: an
-  // unreadable document or a dangling link must not be replaced unasked.
-  if (overwrite || !Text_Files::Name_Is_Taken(mpd_file_name)) {
-    file.Create(mpd_file_name);
-    return file;
-  }
-  Text_Files::Current_Error().Put_Line(
-      "There is allready a file named \"" + mpd_file_name +
-      "\". The data are written to standard output instead. Please use the -overwrite "
-      "argument if you want to overwrite the existing file.");
-  return Text_Files::Output_File::Standard_Output();
-}
-
-void Collect_Files(String_Lists::List& scanned_files, Text_Files::Output_File& output,
+void Collect_Files(String_Lists::List& scanned_files, Document_Output& document,
                    std::size_t block_size) {
+  using Role = Document_Output::Input_Role;
+  Text_Files::Output_File& output = document.Output();
   Text_Files::Output_File& error = Text_Files::Current_Error();
   error.Put_Line("Collecting the LDraw files...");
   Text_Files::Input_File file(block_size);
@@ -80,13 +68,19 @@ void Collect_Files(String_Lists::List& scanned_files, Text_Files::Output_File& o
     const std::string name =
         String_Lists::Get(scanned_files, String_Lists::Cursor, String_Lists::Next, false);
     String_Lists::Remove(scanned_files, String_Lists::Front, String_Lists::Next, false);
-    error.Put_Line("Adding \"" + name + " to the MPD file.");
+    error.Put("Adding \"");
+    Put_Name(error, name);
+    error.Put_Line(" to the MPD file.");
     output.Put("0 FILE ");
     output.Put_Line(name);
-    // The document itself among its sources: its header only, never a read
-    // of what is being written.
-    if (output.Is_Same_File(name)) continue;
+    if (document.Role_Of_Input(name, nullptr) == Role::Own_Section) continue;
     file.Open(name);
+    // Asked again of the file opened now: the name may lead elsewhere than
+    // when it was scanned.
+    if (document.Role_Of_Input(name, &file.Identity()) != Role::Read) {
+      file.Close();
+      continue;
+    }
     while (!file.End_Of_File()) {
       const Text_Files::Input_File::Line_Piece piece = file.Read_Line_Piece();
       if (!piece.Last) {

@@ -1,6 +1,16 @@
 #include "driver/condensed_lines.hpp"
 
+#include <algorithm>
+
+#include "support/file_system.hpp"
+
 namespace Tessaro {
+
+namespace {
+
+constexpr std::size_t Longest_Word = File_System::Longest_Name + 1;
+
+}  // namespace
 
 void Condensed_Line::Clear() {
   Head_.clear();
@@ -43,7 +53,10 @@ void Condensed_Line::Add(std::string_view piece) {
 // more: a huge word of such a line is not kept.
 void Condensed_Line::Keep(std::string_view word) {
   if (Head_ == "1 ") {
-    Word_.append(word);
+    // A word one byte longer than any file name is as good as a longer
+    // one: the name it gives is unavailable either way.
+    Word_.append(
+        word.substr(0, std::min(word.size(), Longest_Word - std::min(Longest_Word, Word_.size()))));
   } else if (Word_.empty() && !word.empty()) {
     Word_.push_back(word.front());
   }

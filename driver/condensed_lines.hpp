@@ -11,6 +11,8 @@ namespace Tessaro {
 // characters of the trimmed line, whether it is three or more long, and its
 // text after the last space; the words between are dropped as they pass, so
 // a line of any length is held in a few bytes and the name it ends with.
+// A name longer than any file's is held only to one byte beyond that
+// length: still too long to be any file's, as the whole would be.
 class Condensed_Line {
 public:
   // Starts a new line.

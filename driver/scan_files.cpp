@@ -4,6 +4,7 @@
 #include "ldraw/subfile_references.hpp"
 #include "support/failures.hpp"
 #include "support/file_system.hpp"
+#include "support/shown_names.hpp"
 
 namespace Tessaro {
 
@@ -33,14 +34,22 @@ void Mark_Unavailable(Scan_Lists& lists, const std::string& name) {
   lists.Unavailable_Index.insert(name);
 }
 
-void Remove_Unavailable_Files(Scan_Lists& lists) {
+// A name is available when its file can be read, or when it is the
+// document's own, whose section is its header whether or not a file stands
+// there yet.
+bool Is_Available(const std::string& name, const Document_Output& document) {
+  return File_System::Exists(name) ||
+         document.Role_Of_Input(name, nullptr) == Document_Output::Input_Role::Own_Section;
+}
+
+void Remove_Unavailable_Files(Scan_Lists& lists, const Document_Output& document) {
   String_Lists::Set_Cursor_At_Front(lists.Files_To_Scan);
   while (!String_Lists::Is_Cursor_At_Rear(lists.Files_To_Scan)) {
     const std::string name =
         String_Lists::Get(lists.Files_To_Scan, String_Lists::Cursor, String_Lists::Next, false);
     if (lists.Unavailable_Index.contains(name)) {
       String_Lists::Remove(lists.Files_To_Scan, String_Lists::Cursor, String_Lists::Next, false);
-    } else if (!File_System::Exists(name)) {
+    } else if (!Is_Available(name, document)) {
       Mark_Unavailable(lists, name);
       String_Lists::Remove(lists.Files_To_Scan, String_Lists::Cursor, String_Lists::Next, false);
     } else {
@@ -63,32 +72,30 @@ std::string_view Condense_Line(Text_Files::Input_File::Line_Piece piece,
 
 // Reads one file and queues every name it refers to, in the order of its
 // lines. The reader is shared by the whole phase so its buffer is reused.
-void Scan_File(const std::string& file_name, Scan_Lists& lists,
-               const Text_Files::Output_File& output, Text_Files::Input_File& file) {
+void Scan_File(const std::string& file_name, Scan_Lists& lists, const Document_Output& document,
+               Text_Files::Input_File& file) {
   Text_Files::Output_File& error = Text_Files::Current_Error();
   error.Put("Scanning \"");
-  error.Put(file_name);
+  Put_Name(error, file_name);
   error.Put("\"... ");
   std::string name;
   Condensed_Line condensed;
   try {
-    // Reading the document being written would never end. The run's own new
-    // document is empty when it is scanned, so its section is its header;
-    // standard output sent onto an input would hold the document in place of
-    // that input's lines, so the run stops before it writes any of it.
-    if (output.Is_Same_File(file_name)) {
-      if (&output == &Text_Files::Output_File::Standard_Output()) {
-        throw Name_Error(File_Message(file_name, "Is also the standard output"));
-      }
-    } else {
+    // The document's own section is its header: the document that will
+    // stand under its name is the one being written.
+    using Role = Document_Output::Input_Role;
+    if (document.Role_Of_Input(file_name, nullptr) != Role::Own_Section) {
       file.Open(file_name);
-      while (!file.End_Of_File()) {
-        const Text_Files::Input_File::Line_Piece piece = file.Read_Line_Piece();
-        const std::string_view line =
-            piece.Last ? piece.Text : Condense_Line(piece, file, condensed);
-        if (Is_Subfile_Command(line)) {
-          Extract_Subfile_Name(line, name);
-          Queue(lists, name);
+      if (document.Role_Of_Input(file_name, &file.Identity()) == Role::Read) {
+        while (!file.End_Of_File()) {
+          const Text_Files::Input_File::Line_Piece piece = file.Read_Line_Piece();
+          const std::string_view line =
+              piece.Last ? piece.Text : Condense_Line(piece, file, condensed);
+          if (Is_Subfile_Command(line)) {
+            Extract_Subfile_Name(line, name);
+            // No file has a longer name: it is unavailable, and not held.
+            if (name.size() <= File_System::Longest_Name) Queue(lists, name);
+          }
         }
       }
       file.Close();
@@ -100,14 +107,15 @@ void Scan_File(const std::string& file_name, Scan_Lists& lists,
     file.Close();
     return;
   } catch (...) {
-    error.Put_Line("Tessaro.Scan_File: An unexpected exception occured while processing the file " +
-                   file_name + ". Aborting...");
+    error.Put("Tessaro.Scan_File: An unexpected exception occured while processing the file ");
+    Put_Name(error, file_name);
+    error.Put_Line(". Aborting...");
     throw;
   }
   error.Put_Line("Done.");
 }
 
-void Scan_Pass(Scan_Lists& lists, const Text_Files::Output_File& output, std::size_t block_size) {
+void Scan_Pass(Scan_Lists& lists, const Document_Output& document, std::size_t block_size) {
   Text_Files::Input_File file(block_size);
   String_Lists::Set_Cursor_At_Front(lists.Files_To_Scan);
   while (!String_Lists::Is_Cursor_At_Rear(lists.Files_To_Scan)) {
@@ -115,11 +123,11 @@ void Scan_Pass(Scan_Lists& lists, const Text_Files::Output_File& output, std::si
         String_Lists::Get(lists.Files_To_Scan, String_Lists::Cursor, String_Lists::Next, false);
     String_Lists::Remove(lists.Files_To_Scan, String_Lists::Front, String_Lists::Next, false);
     if (lists.Scanned_Index.contains(name)) continue;
-    if (!File_System::Exists(name)) {
+    if (!Is_Available(name, document)) {
       Mark_Unavailable(lists, name);
       continue;
     }
-    Scan_File(name, lists, output, file);
+    Scan_File(name, lists, document, file);
     String_Lists::Insert(lists.Scanned_Files, name, String_Lists::Rear);
     lists.Scanned_Index.insert(name);
   }
@@ -128,7 +136,7 @@ void Scan_Pass(Scan_Lists& lists, const Text_Files::Output_File& output, std::si
 }  // namespace
 
 void Scan_Files(const std::string& model_file_name, Scan_Lists& lists,
-                const Text_Files::Output_File& output, std::size_t block_size) {
+                const Document_Output& document, std::size_t block_size) {
   Queue(lists, model_file_name);
   Text_Files::Current_Error().Put_Line("Scanning LDraw files...");
   // Without its model a run has nothing to bundle; an empty document would
@@ -139,8 +147,8 @@ void Scan_Files(const std::string& model_file_name, Scan_Lists& lists,
   }
   while (!String_Lists::Is_Empty(lists.Files_To_Scan)) {
     Remove_Scanned_Files(lists);
-    Remove_Unavailable_Files(lists);
-    Scan_Pass(lists, output, block_size);
+    Remove_Unavailable_Files(lists, document);
+    Scan_Pass(lists, document, block_size);
   }
 }
 

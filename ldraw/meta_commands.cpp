@@ -1,16 +1,9 @@
 #include "ldraw/meta_commands.hpp"
 
-#include "ldraw/letter_case.hpp"
+#include "support/letter_case.hpp"
 #include "support/text_files.hpp"
 
 namespace Tessaro {
-
-std::string_view Trim_Spaces(std::string_view line) {
-  const std::size_t first = line.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = line.find_last_not_of(' ');
-  return line.substr(first, last - first + 1);
-}
 
 bool Is_Meta_Command(std::string_view line, std::string_view command) {
   try {

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "ldraw/blanks.hpp"
+
 namespace Tessaro {
 
 // True when Line is a meta-command line ("0 " then a command word, after
@@ -9,8 +11,5 @@ namespace Tessaro {
 // Only the space is a blank: a tab joins what it separates. Never raises
 // anything of its own.
 bool Is_Meta_Command(std::string_view line, std::string_view command);
-
-// Line without its leading and trailing spaces (spaces only).
-std::string_view Trim_Spaces(std::string_view line);
 
 }  // namespace Tessaro

@@ -7,8 +7,11 @@
 #include <limits>
 #include <memory>
 #include <system_error>
+#include <utility>
 
 #include "support/failures.hpp"
+#include "support/name_lookup.hpp"
+#include "support/readable_files.hpp"
 #include "support/text_files.hpp"
 
 namespace Tessaro::File_System {
@@ -27,35 +30,25 @@ File_Handle Open(const std::string& name, const char* mode, const std::string& n
   return File_Handle(file);
 }
 
-// The test behind both forms of Exists. The reason's text is made only when
-// asked for: a model's thousands of missing parts need none.
-bool Is_Readable_File(const std::string& name, std::string* reason) {
+}  // namespace
+
+bool Exists(const std::string& name) {
+  std::string reason;
+  return Exists(name, reason);
+}
+
+bool Exists(const std::string& name, std::string& reason) {
   try {
     if (name.empty() || name.find('\0') != std::string::npos) {
-      if (reason != nullptr) *reason = "No such file or directory";
+      reason = std::strerror(ENOENT);
       return false;
     }
-    const std::string native = Text_Files::Name_For_Reading(name);
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(native, error);
-    if (error) {
-      if (reason != nullptr) *reason = error.message();
+    Readable_Files::Opening opening = Readable_Files::Open_Looked_Up(name);
+    if (!opening.Is_Open()) {
+      reason = std::move(opening.Absence);
       return false;
     }
-    if (!std::filesystem::is_regular_file(status)) {
-      if (reason != nullptr) {
-        *reason =
-            std::filesystem::is_directory(status) ? std::strerror(EISDIR) : "Not a regular file";
-      }
-      return false;
-    }
-    errno = 0;
-    std::FILE* file = std::fopen(native.c_str(), "rb");
-    if (file == nullptr) {
-      if (reason != nullptr) *reason = System_Reason();
-      return false;
-    }
-    std::fclose(file);
+    Readable_Files::Close(opening.Descriptor);
     return true;
   } catch (...) {
     Text_Files::Output_File::Standard_Output().Put_Line(
@@ -64,17 +57,11 @@ bool Is_Readable_File(const std::string& name, std::string* reason) {
   }
 }
 
-}  // namespace
-
-bool Exists(const std::string& name) { return Is_Readable_File(name, nullptr); }
-
-bool Exists(const std::string& name, std::string& reason) {
-  return Is_Readable_File(name, &reason);
-}
-
 void Copy(const std::string& source, const std::string& target) {
-  File_Handle input = Open(source, "rb", Text_Files::Name_For_Reading(source));
-  File_Handle output = Open(target, "wb", Text_Files::Name_For_Creating(target));
+  File_Handle input = Open(source, "rb", Name_Lookup::Name_For_Reading(source));
+  const std::string native_target = Name_Lookup::Name_For_Creating(target);
+  File_Handle output = Open(target, "wb", native_target);
+  Name_Lookup::Note_Created(native_target);
   char block[4096];
   for (;;) {
     const std::size_t got = std::fread(block, 1, sizeof block, input.get());
@@ -92,7 +79,7 @@ void Copy(const std::string& source, const std::string& target) {
 }
 
 void Delete(const std::string& name) {
-  const std::string native = Text_Files::Name_For_Reading(name);
+  const std::string native = Name_Lookup::Name_For_Reading(name);
   // Opening first gives the same failure as the other operations when the
   // file cannot be read.
   Open(name, "rb", native).reset();
@@ -103,7 +90,7 @@ void Delete(const std::string& name) {
 }
 
 std::int32_t Size(const std::string& name) {
-  const std::string native = Text_Files::Name_For_Reading(name);
+  const std::string native = Name_Lookup::Name_For_Reading(name);
   Open(name, "rb", native).reset();
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(native, error);

@@ -1,17 +1,33 @@
 #pragma once
 
+#include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace Tessaro::File_System {
 
+// No file has a name longer than this many bytes, so a longer name needs no
+// look-up (nor room) to be known missing: the system's longest path, which
+// on Windows is 32767 UTF-16 units of up to three bytes each.
+#if defined(_WIN32)
+constexpr std::size_t Longest_Name = 3 * 32767;
+#elif defined(PATH_MAX)
+constexpr std::size_t Longest_Name = PATH_MAX;
+#else
+constexpr std::size_t Longest_Name = 4096;
+#endif
+
 // True when Name is a regular file (symbolic links followed) that can be
 // opened for reading. Directories, FIFOs, devices and sockets never exist
-// here: reading them would abort, block or never end. Writes nothing.
+// here: reading them would abort, block or never end. Writes nothing. When
+// the system fails the open for a reason of its own (no descriptors left, an
+// I/O error) the name is not taken for missing: Name_Error is raised, after
+// "File_System.Exists: Unexpected exception." on standard output.
 bool Exists(const std::string& name);
 // The same answer; when it is false, Reason says why in the system's words
-// ("No such file or directory", "Permission denied", "Is a directory"), or
-// "Not a regular file" for FIFOs, devices and sockets.
+// ("No such file or directory", "Permission denied"), or "Not a regular
+// file" for directories, FIFOs, devices and sockets.
 bool Exists(const std::string& name, std::string& reason);
 
 // Makes Target a byte-for-byte copy of Source, in blocks of 4096 bytes. The

@@ -9,6 +9,8 @@
 #include <system_error>
 
 #include "support/failures.hpp"
+#include "support/name_lookup.hpp"
+#include "support/readable_files.hpp"
 #include "support/standard_descriptors.hpp"
 
 #if defined(_WIN32)
@@ -21,6 +23,8 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace Tessaro::Text_Files {
@@ -40,32 +44,20 @@ constexpr char End_Of_File_Mark = '\x1a';
 
 bool Has_Nul(const std::string& name) { return name.find('\0') != std::string::npos; }
 
-bool Exists_Literally(const std::string& name) {
-  std::error_code error;
-  return fs::exists(fs::symlink_status(name, error));
-}
-
-std::string Translate_Backslashes(std::string name) {
-  std::replace(name.begin(), name.end(), '\\', '/');
-  return name;
-}
-
-// Where backslashes are no separators, a name holding them may still mean a
-// directory path written for another platform.
-bool Backslash_Is_Foreign() {
-#if defined(_WIN32)
-  return false;
-#else
-  return true;
-#endif
-}
-
 std::vector<Output_File*>& Open_Files() {
   static std::vector<Output_File*> files;
   return files;
 }
 
 Output_File* Error_Channel = nullptr;
+
+std::FILE* Open_Descriptor_Stream(int descriptor, const char* mode) {
+#if defined(_WIN32)
+  return _fdopen(descriptor, mode);
+#else
+  return fdopen(descriptor, mode);
+#endif
+}
 
 // The layer writes CR LF itself and reads CR LF itself; a C runtime that
 // translates line ends on the standard streams would turn them into CR CR LF
@@ -107,22 +99,6 @@ bool Is_Standard_Output_File(const std::string& native_name) {
 
 }  // namespace
 
-std::string Name_For_Reading(const std::string& name) {
-  if (!Backslash_Is_Foreign() || name.find('\\') == std::string::npos) return name;
-  if (Has_Nul(name) || Exists_Literally(name)) return name;
-  return Translate_Backslashes(name);
-}
-
-std::string Name_For_Creating(const std::string& name) {
-  if (!Backslash_Is_Foreign() || name.find('\\') == std::string::npos) return name;
-  if (Has_Nul(name) || Exists_Literally(name)) return name;
-  std::string translated = Translate_Backslashes(name);
-  const fs::path parent = fs::path(translated).parent_path();
-  std::error_code error;
-  if (parent.empty() || fs::is_directory(parent, error)) return translated;
-  return name;
-}
-
 // ---------------------------------------------------------------------------
 // Input
 
@@ -139,27 +115,37 @@ void Input_File::Open(const std::string& name) {
   if (name.empty() || Has_Nul(name)) {
     throw Name_Error(File_Message(name, "No such file or directory"));
   }
-  const std::string native = Name_For_Reading(name);
-  errno = 0;
-  std::FILE* stream = std::fopen(native.c_str(), "rb");
-  if (stream == nullptr) throw Name_Error(File_Message(name, System_Reason()));
+  // The decisions are the opened file's: a name swapped for a FIFO or a
+  // device since it was last looked at is refused, never read.
+  const Readable_Files::Opening opening = Readable_Files::Open_Looked_Up(name);
+  if (!opening.Is_Open()) throw Name_Error(File_Message(name, opening.Absence));
+  std::FILE* stream = Open_Descriptor_Stream(opening.Descriptor, "rb");
+  if (stream == nullptr) {
+    const int code = errno;
+    Readable_Files::Close(opening.Descriptor);
+    errno = code;
+    throw Name_Error(File_Message(name, System_Reason()));
+  }
   // Our own block buffer is the only one; the stream's would copy twice.
   std::setvbuf(stream, nullptr, _IONBF, 0);
   Stream_ = stream;
   Owns_Stream_ = true;
-  // The size is known for regular files only; one query tells both.
-  std::error_code error;
-  Size_ = fs::file_size(native, error);
-  Regular_ = !error;
-  if (!Regular_) Size_ = 0;
+  Regular_ = true;
+  Size_ = opening.Size;
+  Identity_ = opening.Identity;
   Taken_ = 0;
   At_Stream_End_ = false;
   Name_ = name;
-  if (Buffer_.size() != Block_Size_) Buffer_.assign(Block_Size_, '\0');
   Start_ = Limit_ = 0;
   In_Line_ = false;
   Long_Line_.clear();
   Line_ = 1;
+  try {
+    if (Buffer_.size() != Block_Size_) Buffer_.assign(Block_Size_, '\0');
+  } catch (...) {
+    Close();
+    throw;
+  }
 }
 
 void Input_File::Close() {
@@ -390,16 +376,31 @@ void Output_File::Create(const std::string& name) {
   if (name.empty() || Has_Nul(name)) {
     throw Name_Error(File_Message(name, "No such file or directory"));
   }
-  const std::string native = Name_For_Creating(name);
+  const std::string native = Name_Lookup::Name_For_Creating(name);
   errno = 0;
   std::FILE* stream = std::fopen(native.c_str(), "wb");
   if (stream == nullptr) throw Name_Error(File_Message(name, System_Reason()));
+  Write_To(stream, name);
+  Identity_Path_ = native;
+  Name_Lookup::Note_Created(native);
+}
+
+void Output_File::Write_To(std::FILE* stream, const std::string& name) {
+  try {
+    if (Is_Open()) Close();
+    // Everything that can run out of memory comes before the file counts
+    // as open: an open file is one that closing can write into.
+    Buffer_.resize(Block_Size);
+    Name_ = name;
+    Identity_Path_.clear();
+    Open_Files().reserve(Open_Files().size() + 1);
+  } catch (...) {
+    std::fclose(stream);
+    throw;
+  }
   std::setvbuf(stream, nullptr, _IONBF, 0);
   Kind_ = Kind::File;
   Stream_ = stream;
-  Name_ = name;
-  Identity_Path_ = native;
-  Buffer_.resize(Block_Size);
   Used_ = 0;
   Line_Open_ = false;
   Wrote_Anything_ = false;
@@ -437,6 +438,15 @@ void Output_File::Close() {
 }
 
 bool Output_File::Is_Open() const { return Kind_ != Kind::Closed; }
+
+bool Output_File::Is_Terminal() const {
+  if (Kind_ == Kind::Closed) return false;
+#if defined(_WIN32)
+  return _isatty(_fileno(Stream_)) != 0;
+#else
+  return isatty(fileno(Stream_)) != 0;
+#endif
+}
 
 void Output_File::Write_Raw(const char* data, std::size_t size) {
   if (size == 0) return;
@@ -552,9 +562,10 @@ void Output_File::Flush() {
 bool Output_File::Is_Same_File(const std::string& name) const {
   if (Kind_ == Kind::Closed || Kind_ == Kind::Standard_Error) return false;
   if (name.empty() || Has_Nul(name)) return false;
-  if (Kind_ == Kind::Standard_Output) return Is_Standard_Output_File(Name_For_Reading(name));
+  if (Kind_ == Kind::Standard_Output)
+    return Is_Standard_Output_File(Name_Lookup::Name_For_Reading(name));
   std::error_code error;
-  const bool same = fs::equivalent(Identity_Path_, Name_For_Reading(name), error);
+  const bool same = fs::equivalent(Identity_Path_, Name_Lookup::Name_For_Reading(name), error);
   return !error && same;
 }
 
@@ -583,7 +594,7 @@ void Set_Error(Output_File& file) { Error_Channel = &file; }
 
 bool Name_Is_Taken(const std::string& name) {
   if (name.empty() || Has_Nul(name)) return false;
-  const std::string native = Name_For_Creating(name);
+  const std::string native = Name_Lookup::Name_For_Creating(name);
   std::error_code error;
   const fs::file_status status = fs::symlink_status(native, error);
   if (error || !fs::exists(status)) return false;

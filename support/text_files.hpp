@@ -7,16 +7,9 @@
 #include <string_view>
 #include <vector>
 
-namespace Tessaro::Text_Files {
+#include "support/file_identity.hpp"
 
-// How names given by models and users are turned into names of this platform.
-// A name is tried as given first; where '/' separates directories and no file
-// of the exact name exists, a name holding backslashes is tried with each
-// backslash read as '/' ("models\car.dat" lies in "models").
-std::string Name_For_Reading(const std::string& name);
-// For a file to be created: the translated name when the literal one does not
-// exist and the translated name's directory does.
-std::string Name_For_Creating(const std::string& name);
+namespace Tessaro::Text_Files {
 
 // A text file open for reading, line by line, by the program's input
 // conventions: a line ends at LF; CR directly before LF is dropped; a byte 26
@@ -40,6 +33,8 @@ public:
   void Close();
   bool Is_Open() const;
   const std::string& Name() const { return Name_; }
+  // The identity of the file opened.
+  const File_Identity& Identity() const { return Identity_; }
 
   // The end-of-input rule. Raises Device_Error when reading fails.
   bool End_Of_File() {
@@ -91,6 +86,7 @@ private:
   std::uintmax_t Size_ = 0;   // of a regular file, when opened
   std::uintmax_t Taken_ = 0;  // bytes read from the stream so far
   std::int64_t Line_ = 1;
+  File_Identity Identity_;
 };
 
 // A text file open for writing by the program's output conventions: every LF
@@ -106,11 +102,17 @@ public:
 
   // Creates (or empties) the named file. Raises Name_Error on failure.
   void Create(const std::string& name);
+  // Writes into Stream, opened elsewhere for writing, as into a created
+  // file; closing closes it. Owns Stream from the call on, also when the
+  // call fails.
+  void Write_To(std::FILE* stream, const std::string& name);
   // Flushes, adds the final terminator where needed and closes. Standard
   // output and standard error are flushed, never closed.
   void Close();
   bool Is_Open() const;
   const std::string& Name() const { return Name_; }
+  // True when the stream goes to a terminal, where some bytes are commands.
+  bool Is_Terminal() const;
 
   void Put(std::string_view text);
   void New_Line();

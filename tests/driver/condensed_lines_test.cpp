@@ -10,6 +10,7 @@
 
 #include "ldraw/meta_commands.hpp"
 #include "ldraw/subfile_references.hpp"
+#include "support/file_system.hpp"
 #include "support/text_files.hpp"
 #include "test_files.hpp"
 
@@ -136,7 +137,9 @@ TEST(Condensed_Line, KeepsTheHeadAndTheNameOnly) {
   condensed.Add("   ");
   std::string name;
   Extract_Subfile_Name(condensed.Text(), name);
-  EXPECT_EQ(name, word + word);
+  // Longer than any file name: held only to one byte beyond that length.
+  EXPECT_TRUE(name == std::string(File_System::Longest_Name + 1, 'x'))
+      << "a name of " << name.size() << " bytes";
 }
 
 }  // namespace

@@ -25,10 +25,10 @@ struct Scan_Result {
 Scan_Result Scan(std::size_t block_size) {
   Error_Capture error;
   Scan_Lists lists;
-  Text_Files::Output_File document;
-  document.Create("car.mpd");
+  Document_Output document;
+  document.Choose("car.mpd", true);
   Scan_Files("car.dat", lists, document, block_size);
-  document.Close();
+  document.Finish();
   Scan_Result result;
   while (!String_Lists::Is_Empty(lists.Scanned_Files)) {
     String_Lists::Set_Cursor_At_Front(lists.Scanned_Files);

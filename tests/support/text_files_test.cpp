@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/failures.hpp"
+#include "support/name_lookup.hpp"
 #include "support/ustrings.hpp"
 #include "test_files.hpp"
 
@@ -259,7 +260,10 @@ TEST(Input_Names, BackslashesAreTriedAsDirectorySeparators) {
   Testing::Current_Directory here(directory.Path());
   EXPECT_EQ(Read_Lines("models\\car.dat"), std::vector<std::string>{"car"});
   // A file whose name holds the backslash itself wins over the translation.
+  // Written behind the lookup's back, it needs the directory read afresh,
+  // as the next run does.
   Write_File(directory / "models\\car.dat", "literal\n");
+  Name_Lookup::Forget();
   EXPECT_EQ(Read_Lines("models\\car.dat"), std::vector<std::string>{"literal"});
 #endif
 }
