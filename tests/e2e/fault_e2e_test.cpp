@@ -438,10 +438,12 @@ bool Is_Sanitized() {
 }
 
 // The program never started: the system's loader failed for want of a
-// resource that the test took away.
+// resource that the test took away (to map a library, or the first
+// thread's storage).
 bool Loader_Failed(const Run_Result& result) {
   return result.Exit_Status == 127 &&
-         result.Standard_Error.find("error while loading shared libraries") != std::string::npos;
+         (result.Standard_Error.find("error while loading shared libraries") != std::string::npos ||
+          result.Standard_Error.find("cannot allocate TLS data structures") != std::string::npos);
 }
 
 // A run in progress may have its temporary file beside the document (on
