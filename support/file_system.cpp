@@ -2,9 +2,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <system_error>
+#include <utility>
 
 #include "support/failures.hpp"
 #include "support/name_lookup.hpp"
@@ -32,10 +34,21 @@ File_Handle Open(const std::string& name, const char* mode, const std::string& n
 }  // namespace
 
 bool Exists(const std::string& name) {
+  std::string reason;
+  return Exists(name, reason);
+}
+
+bool Exists(const std::string& name, std::string& reason) {
   try {
-    if (name.empty() || name.find('\0') != std::string::npos) return false;
-    const Readable_Files::Opening opening = Readable_Files::Open_Looked_Up(name);
-    if (!opening.Is_Open()) return false;
+    if (name.empty() || name.find('\0') != std::string::npos) {
+      reason = std::strerror(ENOENT);
+      return false;
+    }
+    Readable_Files::Opening opening = Readable_Files::Open_Looked_Up(name);
+    if (!opening.Is_Open()) {
+      reason = std::move(opening.Absence);
+      return false;
+    }
     Readable_Files::Close(opening.Descriptor);
     return true;
   } catch (...) {

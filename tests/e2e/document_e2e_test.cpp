@@ -13,10 +13,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A run's error channel for a model, the files scanned and the files added.
+// A run's error channel for a model, the files scanned (the model's first)
+// and the files added.
 std::string Progress(const std::string& model, const std::vector<std::string>& files,
                      const std::string& after_announcement = "") {
-  std::string text = "Collecting \"" + model + ".dat\" and it's  submodels into \"" + model +
+  std::string text = "Collecting \"" + files.front() + "\" and it's  submodels into \"" + model +
                      ".mpd\"...\n" + after_announcement + "Scanning LDraw files...\n";
   for (const auto& file : files) text += "Scanning \"" + file + "\"... Done.\n";
   text += "Collecting the LDraw files...\n";
@@ -74,12 +75,26 @@ TEST_F(Run_In_Directory, AModelThatRefersToItselfIsScannedOnce) {
                              "1 16 0 0 0 1 0 0 0 1 0 0 0 1 CAR.DAT\n"));
 }
 
-TEST_F(Run_In_Directory, AMissingModelGivesAnEmptyDocument) {
-  const Run_Result result = Run({"-model", "car"});
-  EXPECT_EQ(result.Standard_Error, Progress("car", {}));
-  EXPECT_EQ(result.Standard_Output, "");
-  EXPECT_EQ(result.Exit_Status, 0);
-  EXPECT_EQ(Document(), "\r\n");
+// Sub-files are named as their references name them, whatever the extension.
+TEST_F(Run_In_Directory, AnLdrModelBundlesItsLdrAndDatSubfiles) {
+  File("car.ldr",
+       "0 Car\n1 16 0 0 0 1 0 0 0 1 0 0 0 1 Chassis.LDR\n1 4 0 0 0 1 0 0 0 1 0 0 0 1 wheel.dat\n"
+       "1 4 0 0 0 1 0 0 0 1 0 0 0 1 3001.dat\n");
+  File("chassis.ldr", "0 Chassis\n1 4 0 0 0 1 0 0 0 1 0 0 0 1 wheel.dat\n");
+  File("wheel.dat", "0 Wheel\n");
+  for (const std::string word : {"car", "car.ldr"}) {
+    const Run_Result result = Run({"-model", word, "-overwrite"});
+    EXPECT_EQ(result.Standard_Error, Progress("car", {"car.ldr", "chassis.ldr", "wheel.dat"}))
+        << word;
+    EXPECT_EQ(result.Exit_Status, 0) << word;
+    EXPECT_EQ(Document(),
+              Crlf("0 FILE car.ldr\n0 Car\n1 16 0 0 0 1 0 0 0 1 0 0 0 1 Chassis.LDR\n"
+                   "1 4 0 0 0 1 0 0 0 1 0 0 0 1 wheel.dat\n"
+                   "1 4 0 0 0 1 0 0 0 1 0 0 0 1 3001.dat\n"
+                   "0 FILE chassis.ldr\n0 Chassis\n1 4 0 0 0 1 0 0 0 1 0 0 0 1 wheel.dat\n"
+                   "0 FILE wheel.dat\n0 Wheel\n"))
+        << word;
+  }
 }
 
 TEST_F(Run_In_Directory, AnExistingDocumentIsKeptAndTheNewOneGoesToStandardOutput) {
@@ -94,14 +109,6 @@ TEST_F(Run_In_Directory, AnExistingDocumentIsKeptAndTheNewOneGoesToStandardOutpu
   EXPECT_EQ(result.Standard_Output, "0 FILE car.dat\r\n0 Car\r\n");
   EXPECT_EQ(result.Exit_Status, 0);
   EXPECT_EQ(Document(), "old document\n");
-}
-
-TEST_F(Run_In_Directory, AnEmptyDocumentOnStandardOutputIsNothingAtAll) {
-  File("car.mpd", "old");
-  const Run_Result result = Run({"-model", "car"});
-  EXPECT_EQ(result.Standard_Output, "");
-  EXPECT_EQ(result.Exit_Status, 0);
-  EXPECT_EQ(Document(), "old");
 }
 
 TEST_F(Run_In_Directory, OverwriteReplacesAnExistingDocument) {

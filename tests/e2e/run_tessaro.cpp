@@ -1,6 +1,7 @@
 #include "run_tessaro.hpp"
 
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 
 #include "test_files.hpp"
@@ -70,6 +71,24 @@ std::string Expected_Report(const std::string& actual, const std::string& full_n
     return actual;
   }
   return start + posix_reason + "\r\n";
+}
+
+std::map<std::string, std::string> Snapshot(const std::filesystem::path& directory) {
+  namespace fs = std::filesystem;
+  std::map<std::string, std::string> entries;
+  for (const auto& entry : fs::recursive_directory_iterator(directory)) {
+    const auto status = entry.symlink_status();
+    std::string content = "<other>";
+    if (fs::is_symlink(status)) {
+      content = "<link " + fs::read_symlink(entry.path()).string() + ">";
+    } else if (fs::is_directory(status)) {
+      content = "<directory>";
+    } else if (fs::is_regular_file(status) && std::ifstream(entry.path(), std::ios::binary)) {
+      content = Read_File(entry.path().string());
+    }
+    entries[fs::relative(entry.path(), directory).string()] = content;
+  }
+  return entries;
 }
 
 std::string Crlf(const std::string& text) {

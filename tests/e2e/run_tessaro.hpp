@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,10 @@ std::string Help_Text();
 // runtime words its reasons itself: there any reason is taken.
 std::string Expected_Report(const std::string& actual, const std::string& full_name,
                             const std::string& file, const std::string& posix_reason);
+
+// Every entry under Directory with its bytes (or a mark for what is no
+// readable regular file), to show that a run touched nothing else.
+std::map<std::string, std::string> Snapshot(const std::filesystem::path& directory);
 
 // Text with every LF written as CR LF, as the program writes its lines.
 std::string Crlf(const std::string& text);
