@@ -2,6 +2,7 @@
 
 #include "driver/condensed_lines.hpp"
 #include "ldraw/subfile_references.hpp"
+#include "support/failures.hpp"
 #include "support/file_system.hpp"
 #include "support/shown_names.hpp"
 
@@ -138,6 +139,12 @@ void Scan_Files(const std::string& model_file_name, Scan_Lists& lists,
                 const Document_Output& document, std::size_t block_size) {
   Queue(lists, model_file_name);
   Text_Files::Current_Error().Put_Line("Scanning LDraw files...");
+  // Without its model a run has nothing to bundle; an empty document would
+  // pass for one.
+  std::string reason;
+  if (!File_System::Exists(model_file_name, reason)) {
+    throw Name_Error(File_Message(model_file_name, reason));
+  }
   while (!String_Lists::Is_Empty(lists.Files_To_Scan)) {
     Remove_Scanned_Files(lists);
     Remove_Unavailable_Files(lists, document);

@@ -27,11 +27,13 @@ struct Scan_Lists {
 
 // Reads the model's file and, breadth-first, every file it refers to that
 // exists, each once. On return Files_To_Scan is empty and Scanned_Files holds
-// the files of the document, the model's first. A name that is the
-// document's own is taken as scanned but never read; an input that the
-// document would write into raises Name_Error, before any of the document
-// is written (Document_Output::Role_Of_Input). Files are read through
-// blocks of Block_Size bytes; tests pass tiny ones.
+// the files of the document, the model's first. A model that does not exist
+// raises Name_Error with the system's reason, after "Scanning LDraw
+// files..." and before any file is read. A name that is the document's own
+// is taken as scanned but never read; an input that the document would
+// write into raises Name_Error, before any of the document is written
+// (Document_Output::Role_Of_Input). Files are read through blocks of
+// Block_Size bytes; tests pass tiny ones.
 void Scan_Files(const std::string& model_file_name, Scan_Lists& lists,
                 const Document_Output& document,
                 std::size_t block_size = Text_Files::Input_File::Default_Block_Size);

@@ -2,13 +2,16 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <system_error>
+#include <utility>
 
 #include "support/failures.hpp"
 #include "support/name_lookup.hpp"
+#include "support/native_names.hpp"
+#include "support/native_queries.hpp"
 #include "support/readable_files.hpp"
 #include "support/text_files.hpp"
 
@@ -23,7 +26,7 @@ using File_Handle = std::unique_ptr<std::FILE, File_Closer>;
 
 File_Handle Open(const std::string& name, const char* mode, const std::string& native) {
   errno = 0;
-  std::FILE* file = std::fopen(native.c_str(), mode);
+  std::FILE* file = Native_Names::Open_Stream(native, mode);
   if (file == nullptr) throw Name_Error(File_Message(name, System_Reason()));
   return File_Handle(file);
 }
@@ -31,10 +34,21 @@ File_Handle Open(const std::string& name, const char* mode, const std::string& n
 }  // namespace
 
 bool Exists(const std::string& name) {
+  std::string reason;
+  return Exists(name, reason);
+}
+
+bool Exists(const std::string& name, std::string& reason) {
   try {
-    if (name.empty() || name.find('\0') != std::string::npos) return false;
-    const Readable_Files::Opening opening = Readable_Files::Open_Looked_Up(name);
-    if (!opening.Is_Open()) return false;
+    if (name.empty() || name.find('\0') != std::string::npos) {
+      reason = std::strerror(ENOENT);
+      return false;
+    }
+    Readable_Files::Opening opening = Readable_Files::Open_Looked_Up(name);
+    if (!opening.Is_Open()) {
+      reason = std::move(opening.Absence);
+      return false;
+    }
     Readable_Files::Close(opening.Descriptor);
     return true;
   } catch (...) {
@@ -71,7 +85,7 @@ void Delete(const std::string& name) {
   // file cannot be read.
   Open(name, "rb", native).reset();
   std::error_code error;
-  if (!std::filesystem::remove(native, error) || error) {
+  if (!Native_Queries::Remove(native, error) || error) {
     throw Device_Error(File_Message(name, error ? error.message() : "No such file or directory"));
   }
 }
@@ -80,7 +94,7 @@ std::int32_t Size(const std::string& name) {
   const std::string native = Name_Lookup::Name_For_Reading(name);
   Open(name, "rb", native).reset();
   std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(native, error);
+  const std::uintmax_t size = Native_Queries::File_Size(native, error);
   if (error) throw Device_Error(File_Message(name, error.message()));
   if (size > static_cast<std::uintmax_t>(std::numeric_limits<std::int32_t>::max())) {
     throw Device_Error(File_Message(name, "File too large"));

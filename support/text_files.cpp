@@ -10,18 +10,14 @@
 
 #include "support/failures.hpp"
 #include "support/name_lookup.hpp"
+#include "support/native_names.hpp"
+#include "support/native_queries.hpp"
 #include "support/readable_files.hpp"
 #include "support/standard_descriptors.hpp"
 
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 #else
 #include <unistd.h>
@@ -79,9 +75,9 @@ bool Is_Standard_Output_File(const std::string& native_name) {
   if (output == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(output, &output_information)) {
     return false;  // a console or a pipe
   }
-  const HANDLE file =
-      CreateFileA(native_name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE file = CreateFileW(Native_Names::Native_Path(native_name).c_str(), 0,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   BY_HANDLE_FILE_INFORMATION file_information;
   const bool known = GetFileInformationByHandle(file, &file_information) != 0;
@@ -91,11 +87,22 @@ bool Is_Standard_Output_File(const std::string& native_name) {
          file_information.nFileIndexHigh == output_information.nFileIndexHigh &&
          file_information.nFileIndexLow == output_information.nFileIndexLow;
 #else
-  std::error_code error;
-  const bool same = fs::equivalent("/dev/stdout", native_name, error);
-  return !error && same;
+  return Native_Queries::Is_Same_File("/dev/stdout", native_name);
 #endif
 }
+
+#if defined(_WIN32)
+// The console behind a standard stream, or null for a file, a pipe or none.
+void* Console_Of(std::FILE* stream) {
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  DWORD mode = 0;
+  if (handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode)) return nullptr;
+  return handle;
+}
+
+// Pieces of a console write: WriteConsoleW refuses very large requests.
+constexpr std::size_t Console_Piece = 16 * 1024;
+#endif
 
 }  // namespace
 
@@ -358,6 +365,9 @@ Output_File::Output_File() = default;
 Output_File::Output_File(Kind kind, std::FILE* stream, std::string name)
     : Kind_(kind), Stream_(stream), Name_(std::move(name)) {
   Buffer_.resize(Block_Size);
+#if defined(_WIN32)
+  Console_ = Console_Of(stream);
+#endif
 }
 
 Output_File::~Output_File() {
@@ -378,7 +388,7 @@ void Output_File::Create(const std::string& name) {
   }
   const std::string native = Name_Lookup::Name_For_Creating(name);
   errno = 0;
-  std::FILE* stream = std::fopen(native.c_str(), "wb");
+  std::FILE* stream = Native_Names::Open_Stream(native, "wb");
   if (stream == nullptr) throw Name_Error(File_Message(name, System_Reason()));
   Write_To(stream, name);
   Identity_Path_ = native;
@@ -457,6 +467,12 @@ void Output_File::Write_Raw(const char* data, std::size_t size) {
     Failed_ = true;
     throw Device_Error(File_Message(Name_, std::strerror(EBADF)));
   }
+#if defined(_WIN32)
+  if (Console_ != nullptr) {
+    Write_Console(std::string_view(data, size), false);
+    return;
+  }
+#endif
   errno = 0;
   const std::size_t written = std::fwrite(data, 1, size, Stream_);
   if (written != size) {
@@ -464,6 +480,54 @@ void Output_File::Write_Raw(const char* data, std::size_t size) {
     throw Device_Error(File_Message(Name_, System_Reason()));
   }
 }
+
+#if defined(_WIN32)
+// Writes Text after the bytes a former write held back, converted as names
+// are (UTF-8, else the ANSI code page). Unless Whole, the start of a
+// character at its end is held back for the next write to complete.
+void Output_File::Write_Console(std::string_view text, bool whole) {
+  // Others may have written to the C stream before us.
+  errno = 0;
+  if (std::fflush(Stream_) != 0) {
+    Failed_ = true;
+    throw Device_Error(File_Message(Name_, System_Reason()));
+  }
+  std::string pending = std::move(Console_Tail_);
+  Console_Tail_.clear();
+  pending.append(text);
+  std::string_view rest = pending;
+  if (!whole) {
+    const std::size_t tail = Native_Names::Incomplete_Utf8_Tail(rest);
+    Console_Tail_.assign(rest.substr(rest.size() - tail));
+    rest.remove_suffix(tail);
+  }
+  while (!rest.empty()) {
+    std::string_view piece = rest.substr(0, Console_Piece);
+    if (piece.size() < rest.size()) piece.remove_suffix(Native_Names::Incomplete_Utf8_Tail(piece));
+    // Each line is converted by itself: a Latin-1 name in one line of a
+    // document must not turn the UTF-8 of the others into ANSI.
+    std::wstring wide;
+    for (std::string_view lines = piece; !lines.empty();) {
+      const std::size_t end = std::min(lines.find(Line_Feed), lines.size() - 1) + 1;
+      wide += Native_Names::Wide_From_Text(lines.substr(0, end));
+      lines.remove_prefix(end);
+    }
+    std::size_t done = 0;
+    while (done < wide.size()) {
+      DWORD written = 0;
+      if (!WriteConsoleW(static_cast<HANDLE>(Console_), wide.data() + done,
+                         static_cast<DWORD>(wide.size() - done), &written, nullptr) ||
+          written == 0) {
+        Failed_ = true;
+        throw Device_Error(
+            File_Message(Name_, std::system_category().message(static_cast<int>(GetLastError()))));
+      }
+      done += written;
+    }
+    rest.remove_prefix(piece.size());
+  }
+}
+#endif
 
 // Hands the buffer to the system. The buffer is emptied first, so bytes of a
 // failed write are never written twice.
@@ -552,6 +616,9 @@ void Output_File::Put_Whole_Line(std::string_view line) {
 void Output_File::Flush() {
   if (Kind_ == Kind::Closed) return;
   Drain();
+#if defined(_WIN32)
+  if (Console_ != nullptr && !Console_Tail_.empty()) Write_Console({}, true);
+#endif
   errno = 0;
   if (std::fflush(Stream_) != 0) {
     Failed_ = true;
@@ -564,9 +631,7 @@ bool Output_File::Is_Same_File(const std::string& name) const {
   if (name.empty() || Has_Nul(name)) return false;
   if (Kind_ == Kind::Standard_Output)
     return Is_Standard_Output_File(Name_Lookup::Name_For_Reading(name));
-  std::error_code error;
-  const bool same = fs::equivalent(Identity_Path_, Name_Lookup::Name_For_Reading(name), error);
-  return !error && same;
+  return Native_Queries::Is_Same_File(Identity_Path_, Name_Lookup::Name_For_Reading(name));
 }
 
 Output_File& Output_File::Standard_Output() {
@@ -596,10 +661,10 @@ bool Name_Is_Taken(const std::string& name) {
   if (name.empty() || Has_Nul(name)) return false;
   const std::string native = Name_Lookup::Name_For_Creating(name);
   std::error_code error;
-  const fs::file_status status = fs::symlink_status(native, error);
+  const fs::file_status status = Native_Queries::Link_Status(native, error);
   if (error || !fs::exists(status)) return false;
   if (fs::is_symlink(status)) {
-    const fs::file_status target = fs::status(native, error);
+    const fs::file_status target = Native_Queries::Status(native, error);
     return error || !fs::is_directory(target);
   }
   return !fs::is_directory(status);

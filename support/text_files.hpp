@@ -138,6 +138,9 @@ private:
   void Write_Raw(const char* data, std::size_t size);
   void Drain();
   void End_Line();
+#if defined(_WIN32)
+  void Write_Console(std::string_view text, bool whole);
+#endif
 
   Kind Kind_ = Kind::Closed;
   std::FILE* Stream_ = nullptr;
@@ -148,6 +151,12 @@ private:
   bool Line_Open_ = false;  // the last line written has no terminator yet
   bool Wrote_Anything_ = false;
   bool Failed_ = false;
+#if defined(_WIN32)
+  // A console shows UTF-16 as letters, where bytes would be read in its own
+  // code page; a standard stream on a console is written there in UTF-16.
+  void* Console_ = nullptr;   // the console's handle, when the stream is one
+  std::string Console_Tail_;  // the start of a character that a write cut
+#endif
 };
 
 // The error channel: standard error unless start-up chose another stream.

@@ -36,7 +36,7 @@ std::string Collecting(const std::vector<std::string>& added) {
 
 std::string Progress(const std::string& model, const std::vector<std::string>& files,
                      const std::string& after_announcement) {
-  return Announcement(model + ".dat", model + ".mpd") + after_announcement + Scanning(files) +
+  return Announcement(files.at(0), model + ".mpd") + after_announcement + Scanning(files) +
          Collecting(files) + Crlf("Done.\n");
 }
 

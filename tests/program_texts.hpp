@@ -32,9 +32,9 @@ std::string Scanning(const std::vector<std::string>& files);
 // The start of the collection and a line for each file added.
 std::string Collecting(const std::vector<std::string>& added);
 
-// A whole successful run's error channel for the model word Model (whose
-// files are Model.dat and Model.mpd) with Files scanned and added; lines
-// such as Existing_File_Line() go in After_Announcement.
+// A whole successful run's error channel: the document Model.mpd, Files
+// scanned and added (the model's file first); lines such as
+// Existing_File_Line() go in After_Announcement.
 std::string Progress(const std::string& model, const std::vector<std::string>& files,
                      const std::string& after_announcement = "");
 

@@ -17,7 +17,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -178,6 +177,7 @@ struct Not_A_File_Case {
   std::string Reference;  // the name as the model's reference line writes it
   std::function<void(const fs::path&)> Make;
   bool Needs_Non_Root;
+  std::string Model_Reason;  // the failure's reason when the model is such a name
 };
 void PrintTo(const Not_A_File_Case& c, std::ostream* out) { *out << c.Name; }
 
@@ -195,40 +195,45 @@ TEST_P(Not_A_File, AReferenceIsPassedOverAsMissing) {
   EXPECT_EQ(Read("car.mpd"), Crlf("0 FILE car.dat\n" + model));
 }
 
-// The model's own file of that kind: an empty document, no scanning line.
-TEST_P(Not_A_File, AModelIsPassedOverAsMissing) {
+// The model's own file of that kind ends the run, naming it with the reason.
+TEST_P(Not_A_File, AModelIsAFailureWithItsReason) {
   if (GetParam().Needs_Non_Root && Is_Root()) GTEST_SKIP() << "root reads every file";
   if (GetParam().Reference.front() == '/')
     GTEST_SKIP() << "the model's name is always in the directory";
   GetParam().Make(Directory.Path());
   const std::string model = GetParam().Reference.substr(0, GetParam().Reference.size() - 4);
   const Run_Result result = Run({"-model", model});
-  EXPECT_EQ(result.Exit_Status, 0);
-  EXPECT_EQ(result.Standard_Error, Progress(model, {}));
-  EXPECT_EQ(Read(model + ".mpd"), "\r\n");
+  EXPECT_EQ(result.Exit_Status, 1);
+  EXPECT_EQ(result.Standard_Error,
+            Announcement(model + ".dat", model + ".mpd") + Scanning({}) + Undocumented);
+  EXPECT_EQ(result.Standard_Output, Expected_Report(result.Standard_Output, "TESSARO.IO.NAME_ERROR",
+                                                    model + ".dat", GetParam().Model_Reason));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Names, Not_A_File,
     ::testing::Values(
         Not_A_File_Case{"directory", "sub.dat",
-                        [](const fs::path& d) { fs::create_directory(d / "sub.dat"); }, false},
+                        [](const fs::path& d) { fs::create_directory(d / "sub.dat"); }, false,
+                        "Not a regular file"},
         Not_A_File_Case{
             "fifo", "pipe.dat",
-            [](const fs::path& d) { ASSERT_EQ(mkfifo((d / "pipe.dat").c_str(), 0644), 0); }, false},
-        Not_A_File_Case{"dev_zero", "/dev/zero", [](const fs::path&) {}, false},
+            [](const fs::path& d) { ASSERT_EQ(mkfifo((d / "pipe.dat").c_str(), 0644), 0); }, false,
+            "Not a regular file"},
+        Not_A_File_Case{"dev_zero", "/dev/zero", [](const fs::path&) {}, false, ""},
         Not_A_File_Case{"link_to_dev_zero", "zero.dat",
                         [](const fs::path& d) { fs::create_symlink("/dev/zero", d / "zero.dat"); },
-                        false},
+                        false, "Not a regular file"},
         Not_A_File_Case{
             "dangling_link", "gone.dat",
-            [](const fs::path& d) { fs::create_symlink("nowhere.dat", d / "gone.dat"); }, false},
+            [](const fs::path& d) { fs::create_symlink("nowhere.dat", d / "gone.dat"); }, false,
+            "No such file or directory"},
         Not_A_File_Case{"unreadable", "secret.dat",
                         [](const fs::path& d) {
                           Write_File((d / "secret.dat").string(), "0 secret\n");
                           fs::permissions(d / "secret.dat", fs::perms::none);
                         },
-                        true}),
+                        true, "Permission denied"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // ---------------------------------------------------------------------------
@@ -395,8 +400,8 @@ bool Is_Sanitized() {
 }
 
 // The program never started: the system's loader failed for want of a
-// resource that the test took away (to map a library, or the first
-// thread's storage).
+// resource that the test took away (to map the libraries, or to make the
+// first thread's TLS, whichever the limit hits first for this binary).
 bool Loader_Failed(const Run_Result& result) {
   return result.Exit_Status == 127 &&
          (result.Standard_Error.find("error while loading shared libraries") != std::string::npos ||
