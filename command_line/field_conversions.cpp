@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "ldraw/blanks.hpp"
+#include "support/blanks.hpp"
 
 namespace Tessaro::Field_Conversions {
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "ldraw/blanks.hpp"
+#include "support/blanks.hpp"
 
 namespace Tessaro {
 
