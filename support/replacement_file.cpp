@@ -4,6 +4,7 @@
 
 #include "support/failures.hpp"
 #include "support/native_names.hpp"
+#include "support/signal_cleanup.hpp"
 
 // What the platforms share; each one's way of staging and committing the
 // file is in replacement_file_posix.cpp and replacement_file_windows.cpp.
@@ -26,10 +27,40 @@ void Replacement_File::Open_Direct(const std::string& native) {
   Staged_ = false;
 }
 
+void Replacement_File::Start(const std::string& name, bool may_replace) {
+  Abandon();
+  Name_ = name;
+  May_Replace_ = may_replace;
+  Replaces_ = false;
+  Synced_ = false;
+  Target_Identity_.reset();
+  Target_Is_Link_ = false;
+}
+
 std::FILE* Replacement_File::Take_Stream() {
   std::FILE* stream = Stream_;
   Stream_ = nullptr;
   return stream;
+}
+
+void Replacement_File::Release() noexcept {
+  if (Stream_ != nullptr) std::fclose(Stream_);
+  Stream_ = nullptr;
+  Signal_Cleanup::Unregister();
+  Close_Descriptors();
+  Staged_ = false;
+}
+
+void Replacement_File::Abandon() {
+  if (!Staged_) {
+    Release();
+    return;
+  }
+  const std::string temporary = Temporary_Name_;
+  const int failure = Remove_Temporary();
+  Temporary_Name_.clear();
+  Release();
+  if (failure != 0) throw Device_Error(File_Message(temporary, System_Reason(failure)));
 }
 
 void Replacement_File::Fail_Commit(int code, bool naming) {

@@ -61,38 +61,22 @@ bool Can_Name_Unnamed_Files() { return access("/proc/self/fd", X_OK) == 0; }
 
 }  // namespace
 
-void Replacement_File::Release() noexcept {
-  if (Stream_ != nullptr) std::fclose(Stream_);
-  Stream_ = nullptr;
-  Signal_Cleanup::Unregister();
+void Replacement_File::Close_Descriptors() noexcept {
   if (File_ >= 0) close(File_);
   if (Directory_ >= 0) close(Directory_);
   Directory_ = -1;
   File_ = -1;
-  Staged_ = false;
 }
 
-void Replacement_File::Abandon() {
-  if (!Staged_) {
-    Release();
-    return;
+int Replacement_File::Remove_Temporary() {
+  if (!Temporary_Name_.empty() && unlinkat(Directory_, Temporary_Name_.c_str(), 0) != 0) {
+    return errno;
   }
-  const std::string temporary = Temporary_Name_;
-  int failure = 0;
-  if (!temporary.empty() && unlinkat(Directory_, temporary.c_str(), 0) != 0) failure = errno;
-  Temporary_Name_.clear();
-  Release();
-  if (failure != 0) throw Device_Error(File_Message(temporary, System_Reason(failure)));
+  return 0;
 }
 
 void Replacement_File::Open(const std::string& name, const std::string& native, bool may_replace) {
-  Abandon();
-  Name_ = name;
-  May_Replace_ = may_replace;
-  Replaces_ = false;
-  Synced_ = false;
-  Target_Identity_.reset();
-  Target_Is_Link_ = false;
+  Start(name, may_replace);
   Target_Path_ = Follow_Links(native, Target_Is_Link_);
   Target_Last_ = Last_Component(Target_Path_);
   unsigned mode = 0666;

@@ -61,43 +61,26 @@ int Code_Of(DWORD error) {
 
 }  // namespace
 
-void Replacement_File::Release() noexcept {
-  if (Stream_ != nullptr) std::fclose(Stream_);
-  Stream_ = nullptr;
-  Signal_Cleanup::Unregister();
+void Replacement_File::Close_Descriptors() noexcept {
   if (File_ >= 0) _close(File_);
   File_ = -1;
-  Staged_ = false;
 }
 
-void Replacement_File::Abandon() {
-  if (!Staged_) {
-    Release();
-    return;
-  }
-  const std::string temporary = Temporary_Name_;
+int Replacement_File::Remove_Temporary() {
+  Close_Descriptors();
   int failure = 0;
-  if (File_ >= 0) _close(File_);
-  File_ = -1;
   // A file marked for deletion went with its last handle.
-  if (!temporary.empty() && DeleteFileW(Native_Names::Native_Path(temporary).c_str()) == 0 &&
+  if (!Temporary_Name_.empty() &&
+      DeleteFileW(Native_Names::Native_Path(Temporary_Name_).c_str()) == 0 &&
       !(Deleted_On_Close_ && GetLastError() == ERROR_FILE_NOT_FOUND)) {
     failure = Code_Of(GetLastError());
   }
   Deleted_On_Close_ = false;
-  Temporary_Name_.clear();
-  Release();
-  if (failure != 0) throw Device_Error(File_Message(temporary, System_Reason(failure)));
+  return failure;
 }
 
 void Replacement_File::Open(const std::string& name, const std::string& native, bool may_replace) {
-  Abandon();
-  Name_ = name;
-  May_Replace_ = may_replace;
-  Replaces_ = false;
-  Synced_ = false;
-  Target_Identity_.reset();
-  Target_Is_Link_ = false;
+  Start(name, may_replace);
   Target_Path_ = native;
   Target_Last_ = Last_Component(native);
   if (Native_Names::Has_Overlong_Component(native)) {
