@@ -1,5 +1,9 @@
 #include "support/replacement_file.hpp"
 
+// Compiled everywhere, so that every build and every check reads it; only
+// POSIX builds compile what it holds.
+#if !defined(_WIN32)
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -251,3 +255,5 @@ bool Replacement_File::Link_New() {
 }
 
 }  // namespace Tessaro
+
+#endif

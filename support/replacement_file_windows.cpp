@@ -1,5 +1,9 @@
 #include "support/replacement_file.hpp"
 
+// Compiled everywhere, so that every build and every check reads it; only
+// Windows builds compile what it holds.
+#if defined(_WIN32)
+
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -187,3 +191,5 @@ void Replacement_File::Commit() {
 }
 
 }  // namespace Tessaro
+
+#endif
