@@ -67,7 +67,7 @@ void Line_Reading(benchmark::State& state) {
     file.Open(sample.Name());
     std::size_t lines = 0;
     while (!file.End_Of_File()) {
-      benchmark::DoNotOptimize(file.Read_Line());
+      benchmark::DoNotOptimize(file.Read_Line_Piece());
       ++lines;
     }
     file.Close();
@@ -83,7 +83,7 @@ void Small_File_Opening(benchmark::State& state) {
   Text_Files::Input_File file;
   for (auto _ : state) {
     file.Open(sample.Name());
-    while (!file.End_Of_File()) benchmark::DoNotOptimize(file.Read_Line());
+    while (!file.End_Of_File()) benchmark::DoNotOptimize(file.Read_Line_Piece());
     file.Close();
   }
   state.SetItemsProcessed(state.iterations());

@@ -3,7 +3,8 @@
 #include <cstddef>
 #include <string>
 
-#include "lists/string_lists.hpp"
+#include "driver/scan_files.hpp"
+#include "driver/sections.hpp"
 #include "support/text_files.hpp"
 
 namespace Tessaro {
@@ -15,11 +16,16 @@ namespace Tessaro {
 Text_Files::Output_File& Choose_Output(const std::string& mpd_file_name, bool overwrite,
                                        Text_Files::Output_File& file);
 
-// Writes one section per name of Scanned_Files, in order, and empties it:
-// "0 FILE <name>", then the file's lines unchanged, except that a FILE
-// meta-command line is written after "0 Was: " so it opens no section.
-// Files are read through blocks of Block_Size bytes; tests pass tiny ones.
-void Collect_Files(String_Lists::List& scanned_files, Text_Files::Output_File& output,
+// The writing phase after a scan that wrote no sections: reads each file of
+// Scanned_Files again, in order, and writes its section to Output; empties
+// Scanned_Files. Files are read through blocks of Block_Size bytes; tests
+// pass tiny ones.
+void Collect_Files(Name_Lists::List& scanned_files, Text_Files::Output_File& output,
                    std::size_t block_size = Text_Files::Input_File::Default_Block_Size);
+
+// The writing phase after a scan that wrote the sections: the lines it shows
+// on the error channel, then the failure that Sections kept, if any, where the
+// writing phase would have met it. Empties Scanned_Files.
+void Report_Collected_Files(Name_Lists::List& scanned_files, const Section_Writer& sections);
 
 }  // namespace Tessaro

@@ -41,10 +41,23 @@ void Main_Procedure(const Program_Arguments& arguments) {
     names = Derive_Names(command_line.Value(Argument_Type::MODEL, 1));
     error.Put_Line("Collecting \"" + names.Model_File_Name + "\" and it's  submodels into \"" +
                    names.MPD_File_Name + "\"...");
+    // Messages go out in blocks from here on; an error channel that cannot
+    // take them ends the run now, before any file is made.
+    error.Flush();
     Text_Files::Output_File& output =
         Choose_Output(names.MPD_File_Name, command_line.Set(Argument_Type::OVERWRITE), document);
-    Scan_Files(names.Model_File_Name, lists, output);
-    Collect_Files(lists.Scanned_Files, output);
+    if (&output == &Text_Files::Output_File::Standard_Output()) {
+      // What reaches standard output cannot be taken back, and may share a
+      // terminal or a pipe with the messages: the document follows the
+      // scanning there, each file read a second time.
+      Scan_Files(names.Model_File_Name, lists, output);
+      Collect_Files(lists.Scanned_Files, output);
+    } else {
+      // Each file read once: its section is written as it is scanned.
+      Section_Writer sections(output, true);
+      Scan_Files(names.Model_File_Name, lists, output, &sections);
+      Report_Collected_Files(lists.Scanned_Files, sections);
+    }
     output.Close();
     error.Put_Line("Done.");
   } catch (const Bad_LDraw_Command&) {

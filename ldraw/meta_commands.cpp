@@ -12,6 +12,15 @@ std::string_view Trim_Spaces(std::string_view line) {
   return line.substr(first, last - first + 1);
 }
 
+namespace {
+
+constexpr std::string_view File_Command = "File";
+static_assert(File_Command_Settling_Length == 2 + File_Command.size() + 1);
+
+}  // namespace
+
+bool Is_File_Command(std::string_view line) { return Is_Meta_Command(line, File_Command); }
+
 bool Is_Meta_Command(std::string_view line, std::string_view command) {
   try {
     const std::string_view trimmed = Trim_Spaces(line);

@@ -28,18 +28,20 @@ File_Handle Open(const std::string& name, const char* mode, const std::string& n
 
 }  // namespace
 
-bool Exists(const std::string& name) {
+bool Open_If_Exists(Text_Files::Input_File& file, const std::string& name) {
   try {
-    if (!Text_Files::Is_Regular_File(name)) return false;
-    std::FILE* file = std::fopen(Text_Files::Name_For_Reading(name).c_str(), "rb");
-    if (file == nullptr) return false;
-    std::fclose(file);
-    return true;
+    return file.Open_If_Present(name);
   } catch (...) {
     Text_Files::Output_File::Standard_Output().Put_Line(
         "File_System.Exists: Unexpected exception.");
     throw;
   }
+}
+
+bool Exists(const std::string& name) {
+  // Its block is only allocated by a read, and nothing is read.
+  Text_Files::Input_File file;
+  return Open_If_Exists(file, name);
 }
 
 void Copy(const std::string& source, const std::string& target) {

@@ -14,6 +14,8 @@
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
+#include <sys/types.h>
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -21,6 +23,12 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
 #endif
 
 namespace Tessaro::Text_Files {
@@ -41,8 +49,13 @@ constexpr char End_Of_File_Mark = '\x1a';
 bool Has_Nul(const std::string& name) { return name.find('\0') != std::string::npos; }
 
 bool Exists_Literally(const std::string& name) {
+#if defined(_WIN32)
   std::error_code error;
   return fs::exists(fs::symlink_status(name, error));
+#else
+  struct stat status;
+  return lstat(name.c_str(), &status) == 0;
+#endif
 }
 
 std::string Translate_Backslashes(std::string name) {
@@ -58,6 +71,121 @@ bool Backslash_Is_Foreign() {
 #else
   return true;
 #endif
+}
+
+// The descriptor layer under Input_File: open for reading, the status of the
+// open file, read, close.
+struct Descriptor_Status {
+  bool Regular = false;
+  std::uint64_t Size = 0;
+  File_Identity Identity;
+};
+
+#if defined(_WIN32)
+File_Identity Identity_Of_Handle(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION information;
+  if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &information)) {
+    return {};  // a console or a pipe
+  }
+  File_Identity identity;
+  identity.Device = information.dwVolumeSerialNumber;
+  identity.Inode = (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
+  identity.Known = true;
+  return identity;
+}
+
+File_Identity Identity_Of_Descriptor(int descriptor) {
+  return Identity_Of_Handle(reinterpret_cast<HANDLE>(_get_osfhandle(descriptor)));
+}
+
+int Open_Descriptor(const std::string& name) {
+  errno = 0;
+  return _open(name.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+}
+
+void Close_Descriptor(int descriptor) { _close(descriptor); }
+
+long long Read_Descriptor(int descriptor, char* data, std::size_t size) {
+  errno = 0;
+  return _read(descriptor, data, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
+}
+
+bool Status_Of(int descriptor, Descriptor_Status& status) {
+  struct _stat64 information;
+  if (_fstat64(descriptor, &information) != 0) return false;
+  status.Regular = (information.st_mode & _S_IFMT) == _S_IFREG;
+  status.Size = static_cast<std::uint64_t>(information.st_size);
+  if (status.Regular) status.Identity = Identity_Of_Descriptor(descriptor);
+  return true;
+}
+#else
+File_Identity Identity_Of(const struct stat& information) {
+  File_Identity identity;
+  identity.Device = static_cast<std::uint64_t>(information.st_dev);
+  identity.Inode = static_cast<std::uint64_t>(information.st_ino);
+  identity.Known = true;
+  return identity;
+}
+
+File_Identity Identity_Of_Descriptor(int descriptor) {
+  struct stat information;
+  if (fstat(descriptor, &information) != 0) return {};
+  return Identity_Of(information);
+}
+
+// Without blocking: a FIFO opened to be read would wait for a writer. The
+// descriptor then tells what the name denotes.
+int Open_Descriptor(const std::string& name) {
+  for (;;) {
+    errno = 0;
+    const int descriptor = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor >= 0 || errno != EINTR) return descriptor;
+  }
+}
+
+void Close_Descriptor(int descriptor) { close(descriptor); }
+
+long long Read_Descriptor(int descriptor, char* data, std::size_t size) {
+  for (;;) {
+    errno = 0;
+    const ssize_t got = read(descriptor, data, size);
+    if (got >= 0 || errno != EINTR) return got;
+  }
+}
+
+bool Status_Of(int descriptor, Descriptor_Status& status) {
+  struct stat information;
+  if (fstat(descriptor, &information) != 0) return false;
+  status.Regular = S_ISREG(information.st_mode);
+  status.Size = static_cast<std::uint64_t>(information.st_size);
+  status.Identity = Identity_Of(information);
+  return true;
+}
+#endif
+
+// The reasons for which a failed open means that no file of the name can be
+// read here: it is not there, is no file, may not be read, or the name is
+// one the system refuses. Any other reason (no descriptor, no memory, an
+// I/O error) is a failure of the run, never a missing file.
+bool Means_Absent(int code) {
+  switch (code) {
+    case ENOENT:
+    case ENOTDIR:
+    case EACCES:
+    case EPERM:
+    case ENAMETOOLONG:
+    case ELOOP:
+    case EISDIR:
+    case ENXIO:
+    case ENODEV:
+    case EBUSY:
+    case EINVAL:
+    case EILSEQ:
+    case EOVERFLOW:
+      return true;
+    default:
+      return false;
+  }
 }
 
 std::vector<Output_File*>& Open_Files() {
@@ -78,30 +206,12 @@ void Use_Binary_Mode(std::FILE* stream) {
 #endif
 }
 
-// Windows names no file for standard output; the file behind its handle is
-// known by volume and file index instead.
-bool Is_Standard_Output_File(const std::string& native_name) {
+// Whether standard error is a terminal, where a user waits for each line.
+bool Error_Is_Terminal() {
 #if defined(_WIN32)
-  const auto output = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stdout)));
-  BY_HANDLE_FILE_INFORMATION output_information;
-  if (output == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(output, &output_information)) {
-    return false;  // a console or a pipe
-  }
-  const HANDLE file =
-      CreateFileA(native_name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  BY_HANDLE_FILE_INFORMATION file_information;
-  const bool known = GetFileInformationByHandle(file, &file_information) != 0;
-  CloseHandle(file);
-  return known &&
-         file_information.dwVolumeSerialNumber == output_information.dwVolumeSerialNumber &&
-         file_information.nFileIndexHigh == output_information.nFileIndexHigh &&
-         file_information.nFileIndexLow == output_information.nFileIndexLow;
+  return _isatty(_fileno(stderr)) != 0;
 #else
-  std::error_code error;
-  const bool same = fs::equivalent("/dev/stdout", native_name, error);
-  return !error && same;
+  return isatty(STDERR_FILENO) == 1;
 #endif
 }
 
@@ -133,116 +243,181 @@ bool Is_Regular_File(const std::string& name) {
 // ---------------------------------------------------------------------------
 // Input
 
+bool Is_Same_File(const File_Identity& left, const File_Identity& right) {
+  return left.Known && right.Known && left.Device == right.Device && left.Inode == right.Inode;
+}
+
+std::size_t Longest_Path() {
+#if defined(_WIN32)
+  return 32767;  // the longest path the wide API takes; nothing opens beyond it
+#else
+  return PATH_MAX - 1;  // PATH_MAX counts the terminating NUL
+#endif
+}
+
 // End_Of_File looks five bytes ahead, so a block holds at least those.
 Input_File::Input_File(std::size_t block_size)
     : Block_Size_(std::max<std::size_t>(block_size, 5)) {}
 
-Input_File::~Input_File() {
-  if (Owns_Stream_ && Stream_ != nullptr) std::fclose(Stream_);
+Input_File::~Input_File() { Close(); }
+
+bool Input_File::Open_If_Present(const std::string& name) {
+  Close();
+  if (name.empty() || Has_Nul(name)) return false;
+  if (name.size() > Longest_Path()) return false;
+  int descriptor = Open_Descriptor(name);
+  int code = errno;
+  if (descriptor < 0 && Means_Absent(code) && Backslash_Is_Foreign() &&
+      name.find('\\') != std::string::npos && !Exists_Literally(name)) {
+    descriptor = Open_Descriptor(Translate_Backslashes(name));
+    code = errno;
+  }
+  if (descriptor < 0) {
+    if (Means_Absent(code)) return false;
+    errno = code;
+    throw Name_Error(File_Message(name, System_Reason()));
+  }
+  Descriptor_Status status;
+  if (!Status_Of(descriptor, status)) {
+    code = errno;
+    Close_Descriptor(descriptor);
+    errno = code;
+    throw Name_Error(File_Message(name, System_Reason()));
+  }
+  // Reading a FIFO, a device or a directory would block, never end or fail.
+  if (!status.Regular) {
+    Close_Descriptor(descriptor);
+    return false;
+  }
+  Descriptor_ = descriptor;
+  Owns_Descriptor_ = true;
+  Regular_ = true;
+  // Some regular files report no size (those of /proc): they are read to
+  // their end like a stream.
+  Size_Known_ = status.Size > 0;
+  Left_ = status.Size;
+  Identity_ = status.Identity;
+  Name_ = name;
+  return true;
 }
 
 void Input_File::Open(const std::string& name) {
-  if (Is_Open()) Close();
-  if (name.empty() || Has_Nul(name)) {
-    throw Name_Error(File_Message(name, "No such file or directory"));
+  if (Open_If_Present(name)) return;
+  // Said again for the reason: the answer above is only whether.
+  std::string reason = std::strerror(ENOENT);
+  if (!name.empty() && !Has_Nul(name)) {
+    const int descriptor = Open_Descriptor(name);
+    if (descriptor < 0) {
+      reason = System_Reason();
+    } else {
+      Close_Descriptor(descriptor);
+      reason = "Not a regular file";
+    }
   }
-  const std::string native = Name_For_Reading(name);
-  errno = 0;
-  std::FILE* stream = std::fopen(native.c_str(), "rb");
-  if (stream == nullptr) throw Name_Error(File_Message(name, System_Reason()));
-  // Our own block buffer is the only one; the stream's would copy twice.
-  std::setvbuf(stream, nullptr, _IONBF, 0);
-  Stream_ = stream;
-  Owns_Stream_ = true;
-  // The size is known for regular files only; one query tells both.
-  std::error_code error;
-  Size_ = fs::file_size(native, error);
-  Regular_ = !error;
-  if (!Regular_) Size_ = 0;
-  Taken_ = 0;
-  At_Stream_End_ = false;
-  Name_ = name;
-  if (Buffer_.size() != Block_Size_) Buffer_.assign(Block_Size_, '\0');
-  Start_ = Limit_ = 0;
-  In_Line_ = false;
-  Long_Line_.clear();
-  Line_ = 1;
+  throw Name_Error(File_Message(name, reason));
 }
 
 void Input_File::Close() {
-  if (Owns_Stream_ && Stream_ != nullptr) std::fclose(Stream_);
-  Stream_ = nullptr;
-  Owns_Stream_ = false;
+  if (Owns_Descriptor_ && Descriptor_ >= 0) Close_Descriptor(Descriptor_);
+  Descriptor_ = -1;
+  Owns_Descriptor_ = false;
+  Regular_ = false;
+  At_Stream_End_ = false;
+  Page_End_Possible_ = false;
+  Identity_ = File_Identity();
   Start_ = Limit_ = 0;
   In_Line_ = false;
-  Long_Line_ = std::string();
+  Left_ = 0;
+  Size_Known_ = false;
+  Line_ = 1;
 }
-
-bool Input_File::Is_Open() const { return Stream_ != nullptr; }
 
 Input_File& Input_File::Standard_Input() {
   static Input_File* input = [] {
     auto* file = new Input_File();  // lives for the whole run
     Use_Binary_Mode(stdin);
-    file->Stream_ = stdin;
+    file->Descriptor_ = 0;
     file->Name_ = "standard input";
-    file->Buffer_.assign(file->Block_Size_, '\0');
     return file;
   }();
   return *input;
 }
 
-// Reads more bytes behind the unread ones. False when the stream has ended.
-bool Input_File::Fill(std::size_t keep_from) {
+// The end of the bytes to read. A trailing end-of-file mark is a relic of
+// old editors, not text; it can only be recognised here, which is why a
+// piece never ends with the last byte seen before the end is known.
+void Input_File::Reached_Stream_End() {
+  At_Stream_End_ = true;
+  if (Regular_ && Limit_ > Start_ && Buffer_[Limit_ - 1] == End_Of_File_Mark) --Limit_;
+}
+
+// Moves the unread bytes to the front and reads more behind them, up to the
+// size the file had when it was opened, so that a file read whole costs one
+// read and no second one to find its end. False when nothing is left.
+bool Input_File::Fill() {
   if (At_Stream_End_) return false;
-  if (keep_from > 0) {
-    std::memmove(Buffer_.data(), Buffer_.data() + keep_from, Limit_ - keep_from);
-    Limit_ -= keep_from;
-    Start_ -= keep_from;
+  if (!Buffer_) Buffer_ = std::make_unique<char[]>(Block_Size_);
+  if (Start_ > 0) {
+    std::memmove(Buffer_.get(), Buffer_.get() + Start_, Limit_ - Start_);
+    Limit_ -= Start_;
+    Start_ = 0;
   }
-  if (Limit_ == Buffer_.size()) return true;  // full: the caller makes room
-  errno = 0;
-  const std::size_t got = std::fread(Buffer_.data() + Limit_, 1, Buffer_.size() - Limit_, Stream_);
+  if (Limit_ == Block_Size_) return true;  // full: the caller hands a piece out
+  std::size_t wanted = Block_Size_ - Limit_;
+  if (Size_Known_ && Left_ < wanted) wanted = static_cast<std::size_t>(Left_);
+  long long got = 0;
+  if (wanted > 0) {
+    got = Read_Descriptor(Descriptor_, Buffer_.get() + Limit_, wanted);
+    if (got < 0) throw Device_Error(File_Message(Name_, System_Reason()));
+  }
   if (got == 0) {
-    if (std::ferror(Stream_)) throw Device_Error(File_Message(Name_, System_Reason()));
-    At_Stream_End_ = true;
-    Drop_Final_Eof_Mark();
+    Reached_Stream_End();
     return false;
   }
-  Limit_ += got;
-  Taken_ += got;
-  // A short read that met the end says so: asking again would cost each
-  // small file one more system call for nothing.
-  if (std::feof(Stream_)) {
-    At_Stream_End_ = true;
-    Drop_Final_Eof_Mark();
+  Limit_ += static_cast<std::size_t>(got);
+  if (Size_Known_) {
+    Left_ -= static_cast<std::uint64_t>(got);
+    if (Left_ == 0) Reached_Stream_End();
   }
   return true;
 }
 
-// A trailing end-of-file mark is a relic of old editors, not text. It can
-// only be recognised once the stream has ended, which is why reading always
-// keeps the last byte it has seen unconsumed until then.
-void Input_File::Drop_Final_Eof_Mark() {
-  if (Regular_ && Limit_ > Start_ && Buffer_[Limit_ - 1] == End_Of_File_Mark) --Limit_;
-}
-
-// At least Count unread bytes, unless the stream ends first.
+// At least Count unread bytes, unless the input ends first.
 bool Input_File::Ensure(std::size_t count) {
   while (Limit_ - Start_ < count) {
-    if (!Fill(Start_)) break;
+    if (!Fill()) break;
   }
   return Limit_ - Start_ >= count;
+}
+
+// A form feed directly after a line end of a regular file is a page end: it
+// goes with the line end and restarts the line count. It is looked for only
+// when the next byte is needed, so that the view of the line just handed out
+// survives until then.
+void Input_File::Take_Page_End() {
+  if (!Page_End_Possible_) return;
+  Page_End_Possible_ = false;
+  if (Ensure(1) && Buffer_[Start_] == Form_Feed) {
+    ++Start_;
+    Line_ = 1;
+  }
+}
+
+bool Input_File::End_Of_File() {
+  Take_Page_End();
+  // Five unread bytes are more than a lone line end with its page end and a
+  // trailing end-of-file mark.
+  return Limit_ - Start_ < 5 && Is_At_End();
 }
 
 bool Input_File::Is_At_End() {
   // Only a lone line end, possibly as CR LF and with a page end after it,
   // may stand before the end of input: three bytes, and a fourth that may be
-  // the end-of-file mark, dropped only once the stream has ended. A fifth
+  // the end-of-file mark, dropped only once the input has ended. A fifth
   // byte decides that this is not the end.
   Ensure(5);
   const std::size_t left = Limit_ - Start_;
-  const char* rest = Buffer_.data() + Start_;
+  const char* rest = Buffer_ ? Buffer_.get() + Start_ : nullptr;
   switch (left) {
     case 0:
       return true;
@@ -258,117 +433,51 @@ bool Input_File::Is_At_End() {
   }
 }
 
-// Most lines lie whole in the buffer with the byte after them read too,
-// which settles the look for a page end without a refill.
-bool Input_File::Take_Buffered_Line(std::string_view& line) {
-  if (Limit_ == Start_) return false;
-  const char* const begin = Buffer_.data() + Start_;
-  const void* found = std::memchr(begin, Line_Feed, Limit_ - Start_);
-  if (found == nullptr) return false;
-  const char* const end = static_cast<const char*>(found);
-  const std::size_t next = static_cast<std::size_t>(end - Buffer_.data()) + 1;
-  if (next == Limit_) return false;
-  std::size_t length = static_cast<std::size_t>(end - begin);
-  if (length > 0 && end[-1] == Carriage_Return) --length;
+std::int64_t Input_File::Line() {
+  Take_Page_End();
+  return Line_;
+}
+
+// The last piece of a line: Length bytes from Start_, the next line at Next.
+Input_File::Line_Piece Input_File::End_Line(std::size_t length, std::size_t next) {
+  const std::string_view text(Buffer_.get() + Start_, length);
+  Page_End_Possible_ = Regular_ && next > Start_ + length;
   Start_ = next;
-  if (Regular_ && Buffer_[Start_] == Form_Feed) {
-    ++Start_;
-    Line_ = 1;
-  } else {
-    ++Line_;
-  }
-  line = std::string_view(begin, length);
-  return true;
-}
-
-std::string_view Input_File::Read_Line() {
-  std::string_view line;
-  if (Take_Buffered_Line(line)) return line;
-  return Read_Line_Across_Blocks();
-}
-
-Input_File::Line_Piece Input_File::Read_Line_Piece() {
-  std::string_view line;
-  if (!In_Line_ && Take_Buffered_Line(line)) return {line, true};
-  return Read_Piece_Across_Blocks();
-}
-
-// A line that ends at or beyond the end of the bytes read so far, gathered
-// from its pieces.
-std::string_view Input_File::Read_Line_Across_Blocks() {
-  Line_Piece piece = Read_Piece_Across_Blocks();
-  if (piece.Last) return piece.Text;
-  Long_Line_.clear();
-  Reserve_Long_Line(piece.Text.size());
-  for (;;) {
-    Long_Line_.append(piece.Text);
-    if (piece.Last) return Long_Line_;
-    piece = Read_Piece_Across_Blocks();
-  }
-}
-
-// The next piece of a line that may end at or beyond the end of the bytes
-// read so far: the line's end, or all of a full buffer that holds no line end.
-Input_File::Line_Piece Input_File::Read_Piece_Across_Blocks() {
-  if (!Ensure(1)) throw End_Error(File_Message(Name_, "End of file"));
-  std::size_t searched = Start_;
-  for (;;) {
-    const void* found = std::memchr(Buffer_.data() + searched, Line_Feed, Limit_ - searched);
-    if (found != nullptr) {
-      const std::size_t end =
-          static_cast<std::size_t>(static_cast<const char*>(found) - Buffer_.data());
-      std::size_t length = end - Start_;
-      if (length > 0 && Buffer_[end - 1] == Carriage_Return) --length;
-      std::string_view text(Buffer_.data() + Start_, length);
-      Start_ = end + 1;
-      In_Line_ = false;
-      // The view must survive the look for a page end: when the next byte is
-      // not yet read, the refill would overwrite the buffer under it.
-      if (Regular_ && Start_ == Limit_ && !At_Stream_End_) {
-        Line_End_.assign(text);
-        text = Line_End_;
-      }
-      if (Regular_ && Ensure(1) && Buffer_[Start_] == Form_Feed) {
-        ++Start_;
-        Line_ = 1;
-      } else {
-        ++Line_;
-      }
-      return {text, true};
-    }
-    searched = Limit_;
-    if (At_Stream_End_) break;
-    if (Start_ == 0 && Limit_ == Buffer_.size()) {
-      // No line end in a full buffer: hand it out, all but its last byte,
-      // which may be a CR before the LF or the file's end mark.
-      Start_ = Limit_ - 1;
-      In_Line_ = true;
-      return {std::string_view(Buffer_.data(), Limit_ - 1), false};
-    }
-    const std::size_t unread_before = Start_;
-    if (!Fill(Start_)) break;
-    searched -= unread_before - Start_;
-  }
-  // The last line of the input, without a line end.
-  const std::string_view text(Buffer_.data() + Start_, Limit_ - Start_);
-  Start_ = Limit_;
   In_Line_ = false;
   ++Line_;
   return {text, true};
 }
 
-// A line longer than the buffer is no longer than what is left of its file.
-// Reserving that once spares the copies of repeated growth and their peak of
-// twice the line; where the reservation fails, growing may still succeed.
-// Taken: the bytes of the line handed out so far.
-void Input_File::Reserve_Long_Line(std::size_t taken) {
-  if (!Regular_ || Size_ < Taken_) return;
-  const std::uintmax_t rest = Size_ - Taken_ + (Limit_ - Start_) + taken;
-  if (rest > Long_Line_.max_size()) return;
-  try {
-    Long_Line_.reserve(static_cast<std::size_t>(rest));
-  } catch (const std::bad_alloc&) {
+Input_File::Line_Piece Input_File::Read_Line_Piece() {
+  if (!In_Line_) {
+    Take_Page_End();
+    if (!Ensure(1)) throw End_Error(File_Message(Name_, "End of file"));
   }
+  std::size_t searched = Start_;
+  for (;;) {
+    const char* const data = Buffer_ ? Buffer_.get() : "";
+    searched = std::min(searched, Limit_);
+    const void* found = std::memchr(data + searched, Line_Feed, Limit_ - searched);
+    if (found != nullptr) {
+      const auto end = static_cast<std::size_t>(static_cast<const char*>(found) - data);
+      std::size_t length = end - Start_;
+      if (length > 0 && data[end - 1] == Carriage_Return) --length;
+      return End_Line(length, end + 1);
+    }
+    if (At_Stream_End_) break;
+    if (Start_ == 0 && Limit_ == Block_Size_) {
+      // No line end in a full block: all of it goes, but its last byte,
+      // which may be the CR of a CR LF or the file's end-of-file mark.
+      Start_ = Limit_ - 1;
+      In_Line_ = true;
+      return {std::string_view(data, Limit_ - 1), false};
+    }
+    const std::size_t unread = Limit_ - Start_;
+    if (!Fill()) break;
+    searched = unread;
+  }
+  // The last line of the input, without a line end.
+  return End_Line(Limit_ - Start_, Limit_);
 }
 
 // ---------------------------------------------------------------------------
@@ -379,6 +488,7 @@ Output_File::Output_File() = default;
 Output_File::Output_File(Kind kind, std::FILE* stream, std::string name)
     : Kind_(kind), Stream_(stream), Name_(std::move(name)) {
   Buffer_.resize(Block_Size);
+  Line_By_Line_ = kind == Kind::Standard_Error && Error_Is_Terminal();
 }
 
 Output_File::~Output_File() {
@@ -405,7 +515,12 @@ void Output_File::Create(const std::string& name) {
   Kind_ = Kind::File;
   Stream_ = stream;
   Name_ = name;
-  Identity_Path_ = native;
+#if defined(_WIN32)
+  Identity_ = Identity_Of_Descriptor(_fileno(stream));
+#else
+  Identity_ = Identity_Of_Descriptor(fileno(stream));
+#endif
+  Identity_Taken_ = true;
   Buffer_.resize(Block_Size);
   Used_ = 0;
   Line_Open_ = false;
@@ -465,6 +580,11 @@ void Output_File::Write_Raw(const char* data, std::size_t size) {
 // Hands the buffer to the system. The buffer is emptied first, so bytes of a
 // failed write are never written twice.
 void Output_File::Drain() {
+  if (Kind_ == Kind::Standard_Output) {
+    // Messages written before come first where both streams share a file.
+    Output_File& error = Standard_Error();
+    if (error.Used_ > 0) error.Drain();
+  }
   const std::size_t used = Used_;
   Used_ = 0;
   Write_Raw(Buffer_.data(), used);
@@ -505,14 +625,14 @@ void Output_File::Put(std::string_view text) {
   Line_Open_ = ends_open;
 }
 
-// Writes one terminator as CR LF. Standard error gets each line at once.
+// Writes one terminator as CR LF. A terminal gets each line at once.
 void Output_File::End_Line() {
   if (Buffer_.size() - Used_ < 2) Drain();
   Buffer_[Used_++] = Carriage_Return;
   Buffer_[Used_++] = Line_Feed;
   Wrote_Anything_ = true;
   Line_Open_ = false;
-  if (Kind_ == Kind::Standard_Error) Flush();
+  if (Line_By_Line_) Flush();
 }
 
 void Output_File::New_Line() {
@@ -556,13 +676,17 @@ void Output_File::Flush() {
   }
 }
 
-bool Output_File::Is_Same_File(const std::string& name) const {
-  if (Kind_ == Kind::Closed || Kind_ == Kind::Standard_Error) return false;
-  if (name.empty() || Has_Nul(name)) return false;
-  if (Kind_ == Kind::Standard_Output) return Is_Standard_Output_File(Name_For_Reading(name));
-  std::error_code error;
-  const bool same = fs::equivalent(Identity_Path_, Name_For_Reading(name), error);
-  return !error && same;
+const File_Identity& Output_File::Identity() const {
+  if (!Identity_Taken_ && Kind_ == Kind::Standard_Output) {
+#if defined(_WIN32)
+    // Windows names no file for standard output; its handle knows it.
+    Identity_ = Identity_Of_Descriptor(_fileno(stdout));
+#else
+    Identity_ = Identity_Of_Descriptor(STDOUT_FILENO);
+#endif
+    Identity_Taken_ = true;
+  }
+  return Identity_;
 }
 
 Output_File& Output_File::Standard_Output() {

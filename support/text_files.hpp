@@ -22,78 +22,96 @@ std::string Name_For_Creating(const std::string& name);
 // links followed. Directories, FIFOs, devices and sockets are not files here.
 bool Is_Regular_File(const std::string& name);
 
+// Which file an open descriptor reaches: two equal identities are one file,
+// whatever names led to it. An identity that is not Known (a console, or a
+// platform that cannot tell) equals nothing.
+struct File_Identity {
+  std::uint64_t Device = 0;
+  std::uint64_t Inode = 0;
+  bool Known = false;
+};
+bool Is_Same_File(const File_Identity& left, const File_Identity& right);
+
+// The longest name the platform can open. A longer name denotes no file, so
+// it need not be held to be found missing.
+std::size_t Longest_Path();
+
 // A text file open for reading, line by line, by the program's input
 // conventions: a line ends at LF; CR directly before LF is dropped; a byte 26
 // that is the last byte of a regular file is dropped; a form feed directly
 // after LF in a regular file is consumed with it; the input is at its end when
 // nothing, or only one LF (with its form feed), remains.
+//
+// A named input is opened once, without blocking, and everything else is
+// learnt from the descriptor: that it is a regular file, its size and its
+// identity. It is read up to the size it had when it was opened.
 class Input_File {
 public:
   static constexpr std::size_t Default_Block_Size = 256 * 1024;
 
-  // The file is read through a block of Block_Size bytes (at least 5); lines
-  // of any length still come back whole. Tests pass tiny blocks so that short
-  // texts cross every refill.
+  // The file is read through a block of Block_Size bytes (at least 5); a line
+  // longer than the block comes in pieces. Tests pass tiny blocks so that
+  // short texts cross every refill.
   explicit Input_File(std::size_t block_size = Default_Block_Size);
   ~Input_File();
   Input_File(const Input_File&) = delete;
   Input_File& operator=(const Input_File&) = delete;
 
-  // Raises Name_Error ("<name>: <reason>") when the file cannot be opened.
+  // Opens the named regular file and answers true. Answers false, holding
+  // nothing, when the name denotes no file that can be read here: not there,
+  // not a regular file, not readable, or a name the system refuses. Raises
+  // Name_Error ("<name>: <reason>") when the open fails for want of what the
+  // run itself needs (descriptors, memory) or on an I/O error.
+  bool Open_If_Present(const std::string& name);
+  // The same, but a file that is not present raises Name_Error too.
   void Open(const std::string& name);
   void Close();
-  bool Is_Open() const;
+  bool Is_Open() const { return Descriptor_ >= 0; }
   const std::string& Name() const { return Name_; }
+  // Of the open file, taken when it was opened.
+  const File_Identity& Identity() const { return Identity_; }
 
   // The end-of-input rule. Raises Device_Error when reading fails.
-  bool End_Of_File() {
-    // Five unread bytes are more than a lone line end with its page end and
-    // a trailing end-of-file mark.
-    return Limit_ - Start_ < 5 && Is_At_End();
-  }
-  // The next line without its terminator; valid until the next call on this
-  // file. Raises End_Error at the end of input, Device_Error when reading fails.
-  std::string_view Read_Line();
-  // A part of the next line: concatenating the pieces up to the Last one
-  // gives what Read_Line would return. A line that fits in the block is one
-  // Last piece; a longer one comes a block at a time and is never held whole.
-  // Valid until the next call on this file. Between the pieces of one line
-  // neither End_Of_File nor Read_Line is asked. Raises as Read_Line does.
+  bool End_Of_File();
+  // The next line, or a part of it: concatenating the pieces up to the Last
+  // one gives the line without its terminator. A line that fits in the block
+  // is one Last piece; a longer one comes a block at a time and is never held
+  // whole. Valid until the next call on this file. Between the pieces of one
+  // line End_Of_File is not asked. Raises End_Error at the end of input and
+  // Device_Error when reading fails.
   struct Line_Piece {
     std::string_view Text;
     bool Last;
   };
   Line_Piece Read_Line_Piece();
   // The number of lines read since the last page end, plus one.
-  std::int64_t Line() const { return Line_; }
+  std::int64_t Line();
 
   // Standard input, read as a stream that is not a regular file.
   static Input_File& Standard_Input();
 
 private:
+  void Take_Page_End();
   bool Is_At_End();
-  bool Take_Buffered_Line(std::string_view& line);
-  std::string_view Read_Line_Across_Blocks();
-  Line_Piece Read_Piece_Across_Blocks();
-  bool Fill(std::size_t keep_from);
+  Line_Piece End_Line(std::size_t length, std::size_t next);
+  bool Fill();
   bool Ensure(std::size_t count);
-  void Drop_Final_Eof_Mark();
-  void Reserve_Long_Line(std::size_t taken);
+  void Reached_Stream_End();
 
   std::size_t Block_Size_;
-  std::FILE* Stream_ = nullptr;
-  bool Owns_Stream_ = false;
+  int Descriptor_ = -1;
+  bool Owns_Descriptor_ = false;
   bool Regular_ = false;
   bool At_Stream_End_ = false;
+  bool Page_End_Possible_ = false;  // a line end was taken; a form feed may follow
   std::string Name_;
-  std::vector<char> Buffer_;
-  std::size_t Start_ = 0;     // first unread byte in Buffer_
-  std::size_t Limit_ = 0;     // end of the valid bytes in Buffer_
-  bool In_Line_ = false;      // pieces of the current line are still to come
-  std::string Long_Line_;     // a line that does not fit in Buffer_
-  std::string Line_End_;      // a line's last piece, kept while the next byte is read
-  std::uintmax_t Size_ = 0;   // of a regular file, when opened
-  std::uintmax_t Taken_ = 0;  // bytes read from the stream so far
+  File_Identity Identity_;
+  std::unique_ptr<char[]> Buffer_;
+  std::size_t Start_ = 0;    // first unread byte in Buffer_
+  std::size_t Limit_ = 0;    // end of the valid bytes in Buffer_
+  bool In_Line_ = false;     // pieces of the current line are still to come
+  std::uint64_t Left_ = 0;   // bytes of a regular file not yet read, of its size at opening
+  bool Size_Known_ = false;  // false for streams and files that report no size
   std::int64_t Line_ = 1;
 };
 
@@ -126,11 +144,15 @@ public:
   void Put_Whole_Line(std::string_view line);
   void Flush();
 
-  // True when the named file is the very file this stream writes into, so a
-  // run never reads what it is writing.
-  bool Is_Same_File(const std::string& name) const;
+  // The file this stream writes into, taken once when it was created (or for
+  // a standard stream, when the program started), so that a run can tell
+  // it from its inputs and never reads what it is writing.
+  const File_Identity& Identity() const;
 
-  // Standard output is written in blocks; standard error line by line.
+  // Standard output is written in blocks; so is standard error, unless it is
+  // a terminal, where each line shows at once. Whatever standard error holds
+  // goes out before anything is written to standard output, so that lines
+  // sharing one file or pipe keep their order.
   static Output_File& Standard_Output();
   static Output_File& Standard_Error();
 
@@ -144,7 +166,9 @@ private:
   Kind Kind_ = Kind::Closed;
   std::FILE* Stream_ = nullptr;
   std::string Name_;
-  std::string Identity_Path_;
+  mutable File_Identity Identity_;
+  mutable bool Identity_Taken_ = false;
+  bool Line_By_Line_ = false;  // each terminator flushes
   std::vector<char> Buffer_;
   std::size_t Used_ = 0;
   bool Line_Open_ = false;  // the last line written has no terminator yet
