@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ldraw/line_kinds.hpp"
 #include "ldraw/line_pieces.hpp"
 #include "ldraw/subfile_references.hpp"
 
@@ -17,8 +18,9 @@ std::int64_t Pass_Lines(Text_Files::Input_File& file, Reference_Queue* reference
     try {
       if (piece.Last) {
         // Nearly every line fits in the block and comes whole.
-        if (section != nullptr) section->Put_Line(piece.Text);
-        if (references != nullptr && Is_Subfile_Command(piece.Text)) {
+        const Line_Kind kind = Kind_Of_Line(piece.Text);
+        if (section != nullptr) section->Put_Line(piece.Text, kind == Line_Kind::File_Command);
+        if (references != nullptr && kind == Line_Kind::Subfile_Reference) {
           Extract_Subfile_Name(piece.Text, name);
           if (name.size() <= Text_Files::Longest_Path()) references->Queue(name);
         }

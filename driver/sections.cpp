@@ -3,14 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "ldraw/meta_commands.hpp"
-
 namespace Tessaro {
 
 namespace {
-
-// Lines that already open a section are disarmed by this.
-constexpr std::string_view Disarming_Prefix = "0 Was: ";
 
 void Put_Spaces(Text_Files::Output_File& output, std::uintmax_t count) {
   static constexpr std::string_view Spaces = "                                ";
@@ -24,33 +19,12 @@ void Put_Spaces(Text_Files::Output_File& output, std::uintmax_t count) {
 Section_Writer::Section_Writer(Text_Files::Output_File& output, bool keep_failure)
     : Output_(output), Keep_Failure_(keep_failure) {}
 
-template <typename Write>
-void Section_Writer::Guarded(const Write& write) {
-  if (Failure_) return;
-  if (!Keep_Failure_) {
-    write();
-    return;
-  }
-  try {
-    write();
-  } catch (...) {
-    Failure_ = std::current_exception();
-  }
-}
-
 void Section_Writer::Begin(std::string_view name) {
   if (Failure_) return;
   ++Sections_;
   Guarded([&] {
     Output_.Put("0 FILE ");
     Output_.Put_Line(name);
-  });
-}
-
-void Section_Writer::Put_Line(std::string_view line) {
-  Guarded([&] {
-    if (Is_File_Command(line)) Output_.Put(Disarming_Prefix);
-    Output_.Put_Whole_Line(line);
   });
 }
 

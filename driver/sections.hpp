@@ -24,8 +24,13 @@ public:
 
   // Opens the section of the file Name.
   void Begin(std::string_view name);
-  // A whole line of the file.
-  void Put_Line(std::string_view line);
+  // A whole line of the file, and whether it is a FILE meta-command.
+  void Put_Line(std::string_view line, bool is_file_command) {
+    Guarded([&] {
+      if (is_file_command) Output_.Put(Disarming_Prefix);
+      Output_.Put_Whole_Line(line);
+    });
+  }
   // The next piece of a line longer than the read block; Last ends the line.
   void Put_Piece(std::string_view piece, bool last);
 
@@ -38,7 +43,21 @@ public:
 
 private:
   template <typename Write>
-  void Guarded(const Write& write);
+  void Guarded(const Write& write) {
+    if (Failure_) return;
+    if (!Keep_Failure_) {
+      write();
+      return;
+    }
+    try {
+      write();
+    } catch (...) {
+      Failure_ = std::current_exception();
+    }
+  }
+
+  // Lines that already open a section are disarmed by this.
+  static constexpr std::string_view Disarming_Prefix = "0 Was: ";
 
   Text_Files::Output_File& Output_;
   bool Keep_Failure_;

@@ -390,26 +390,6 @@ bool Input_File::Ensure(std::size_t count) {
   return Limit_ - Start_ >= count;
 }
 
-// A form feed directly after a line end of a regular file is a page end: it
-// goes with the line end and restarts the line count. It is looked for only
-// when the next byte is needed, so that the view of the line just handed out
-// survives until then.
-void Input_File::Take_Page_End() {
-  if (!Page_End_Possible_) return;
-  Page_End_Possible_ = false;
-  if (Ensure(1) && Buffer_[Start_] == Form_Feed) {
-    ++Start_;
-    Line_ = 1;
-  }
-}
-
-bool Input_File::End_Of_File() {
-  Take_Page_End();
-  // Five unread bytes are more than a lone line end with its page end and a
-  // trailing end-of-file mark.
-  return Limit_ - Start_ < 5 && Is_At_End();
-}
-
 bool Input_File::Is_At_End() {
   // Only a lone line end, possibly as CR LF and with a page end after it,
   // may stand before the end of input: three bytes, and a fourth that may be
@@ -438,31 +418,17 @@ std::int64_t Input_File::Line() {
   return Line_;
 }
 
-// The last piece of a line: Length bytes from Start_, the next line at Next.
-Input_File::Line_Piece Input_File::End_Line(std::size_t length, std::size_t next) {
-  const std::string_view text(Buffer_.get() + Start_, length);
-  Page_End_Possible_ = Regular_ && next > Start_ + length;
-  Start_ = next;
-  In_Line_ = false;
-  ++Line_;
-  return {text, true};
-}
-
-Input_File::Line_Piece Input_File::Read_Line_Piece() {
-  if (!In_Line_) {
-    Take_Page_End();
-    if (!Ensure(1)) throw End_Error(File_Message(Name_, "End of file"));
-  }
+// The next piece of a line that may end at or beyond the end of the bytes
+// read so far: the line's end, or all of a full block that holds no line end.
+Input_File::Line_Piece Input_File::Read_Piece_Across_Blocks() {
+  if (!In_Line_ && !Ensure(1)) throw End_Error(File_Message(Name_, "End of file"));
   std::size_t searched = Start_;
   for (;;) {
     const char* const data = Buffer_ ? Buffer_.get() : "";
     searched = std::min(searched, Limit_);
     const void* found = std::memchr(data + searched, Line_Feed, Limit_ - searched);
     if (found != nullptr) {
-      const auto end = static_cast<std::size_t>(static_cast<const char*>(found) - data);
-      std::size_t length = end - Start_;
-      if (length > 0 && data[end - 1] == Carriage_Return) --length;
-      return End_Line(length, end + 1);
+      return Line_Ending_At(static_cast<std::size_t>(static_cast<const char*>(found) - data));
     }
     if (At_Stream_End_) break;
     if (Start_ == 0 && Limit_ == Block_Size_) {
@@ -625,16 +591,6 @@ void Output_File::Put(std::string_view text) {
   Line_Open_ = ends_open;
 }
 
-// Writes one terminator as CR LF. A terminal gets each line at once.
-void Output_File::End_Line() {
-  if (Buffer_.size() - Used_ < 2) Drain();
-  Buffer_[Used_++] = Carriage_Return;
-  Buffer_[Used_++] = Line_Feed;
-  Wrote_Anything_ = true;
-  Line_Open_ = false;
-  if (Line_By_Line_) Flush();
-}
-
 void Output_File::New_Line() {
   if (Kind_ == Kind::Closed) throw Device_Error(File_Message(Name_, "File not open"));
   End_Line();
@@ -645,25 +601,19 @@ void Output_File::Put_Line(std::string_view text) {
   End_Line();
 }
 
-void Output_File::Put_Unbroken(std::string_view text) {
+// Put_Unbroken of a text that does not fit in what is left of the buffer.
+void Output_File::Put_Unbroken_Through(std::string_view text) {
   if (Kind_ == Kind::Closed) throw Device_Error(File_Message(Name_, "File not open"));
   if (text.empty()) return;
-  if (text.size() > Buffer_.size() - Used_) {
-    Drain();
-    if (text.size() >= Buffer_.size()) {
-      Write_Raw(text.data(), text.size());
-      text = {};
-    }
+  Drain();
+  if (text.size() >= Buffer_.size()) {
+    Write_Raw(text.data(), text.size());
+  } else {
+    std::memcpy(Buffer_.data() + Used_, text.data(), text.size());
+    Used_ += text.size();
   }
-  if (!text.empty()) std::memcpy(Buffer_.data() + Used_, text.data(), text.size());
-  Used_ += text.size();
   Wrote_Anything_ = true;
   Line_Open_ = true;
-}
-
-void Output_File::Put_Whole_Line(std::string_view line) {
-  Put_Unbroken(line);
-  End_Line();
 }
 
 void Output_File::Flush() {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -72,7 +73,12 @@ public:
   const File_Identity& Identity() const { return Identity_; }
 
   // The end-of-input rule. Raises Device_Error when reading fails.
-  bool End_Of_File();
+  bool End_Of_File() {
+    Take_Page_End();
+    // Five unread bytes are more than a lone line end with its page end and
+    // a trailing end-of-file mark.
+    return Limit_ - Start_ < 5 && Is_At_End();
+  }
   // The next line, or a part of it: concatenating the pieces up to the Last
   // one gives the line without its terminator. A line that fits in the block
   // is one Last piece; a longer one comes a block at a time and is never held
@@ -83,7 +89,19 @@ public:
     std::string_view Text;
     bool Last;
   };
-  Line_Piece Read_Line_Piece();
+  Line_Piece Read_Line_Piece() {
+    if (!In_Line_) {
+      Take_Page_End();
+      // Nearly every line lies whole in the bytes read already.
+      const void* found =
+          Start_ < Limit_ ? std::memchr(Buffer_.get() + Start_, '\n', Limit_ - Start_) : nullptr;
+      if (found != nullptr) {
+        return Line_Ending_At(
+            static_cast<std::size_t>(static_cast<const char*>(found) - Buffer_.get()));
+      }
+    }
+    return Read_Piece_Across_Blocks();
+  }
   // The number of lines read since the last page end, plus one.
   std::int64_t Line();
 
@@ -91,9 +109,35 @@ public:
   static Input_File& Standard_Input();
 
 private:
-  void Take_Page_End();
+  // A form feed directly after a line end of a regular file is a page end:
+  // it goes with the line end and restarts the line count. It is looked for
+  // only when the next byte is needed, so that the view of the line just
+  // handed out survives until then.
+  void Take_Page_End() {
+    if (!Page_End_Possible_) return;
+    Page_End_Possible_ = false;
+    if ((Start_ < Limit_ || Ensure(1)) && Buffer_[Start_] == '\f') {
+      ++Start_;
+      Line_ = 1;
+    }
+  }
+  // The line from Start_ to the line feed at End, without a CR before it.
+  Line_Piece Line_Ending_At(std::size_t end) {
+    std::size_t length = end - Start_;
+    if (length > 0 && Buffer_[end - 1] == '\r') --length;
+    return End_Line(length, end + 1);
+  }
+  // The last piece of a line: Length bytes from Start_, the next line at Next.
+  Line_Piece End_Line(std::size_t length, std::size_t next) {
+    const std::string_view text(Buffer_.get() + Start_, length);
+    Page_End_Possible_ = Regular_ && next > Start_ + length;
+    Start_ = next;
+    In_Line_ = false;
+    ++Line_;
+    return {text, true};
+  }
+  Line_Piece Read_Piece_Across_Blocks();
   bool Is_At_End();
-  Line_Piece End_Line(std::size_t length, std::size_t next);
   bool Fill();
   bool Ensure(std::size_t count);
   void Reached_Stream_End();
@@ -139,9 +183,22 @@ public:
   void Put_Line(std::string_view text);
   // Put of a text that holds no line feed, such as a piece of a line that
   // Input_File gave: nothing in it needs translating.
-  void Put_Unbroken(std::string_view text);
+  void Put_Unbroken(std::string_view text) {
+    if (Kind_ == Kind::Closed || text.size() > Buffer_.size() - Used_) {
+      Put_Unbroken_Through(text);
+      return;
+    }
+    if (text.empty()) return;
+    std::memcpy(Buffer_.data() + Used_, text.data(), text.size());
+    Used_ += text.size();
+    Wrote_Anything_ = true;
+    Line_Open_ = true;
+  }
   // Put_Line of a text that holds no line feed.
-  void Put_Whole_Line(std::string_view line);
+  void Put_Whole_Line(std::string_view line) {
+    Put_Unbroken(line);
+    End_Line();
+  }
   void Flush();
 
   // The file this stream writes into, taken once when it was created (or for
@@ -161,7 +218,16 @@ private:
   Output_File(Kind kind, std::FILE* stream, std::string name);
   void Write_Raw(const char* data, std::size_t size);
   void Drain();
-  void End_Line();
+  void Put_Unbroken_Through(std::string_view text);
+  // Writes one terminator as CR LF. A terminal gets each line at once.
+  void End_Line() {
+    if (Buffer_.size() - Used_ < 2) Drain();
+    Buffer_[Used_++] = '\r';
+    Buffer_[Used_++] = '\n';
+    Wrote_Anything_ = true;
+    Line_Open_ = false;
+    if (Line_By_Line_) Flush();
+  }
 
   Kind Kind_ = Kind::Closed;
   std::FILE* Stream_ = nullptr;
