@@ -233,13 +233,6 @@ std::string Name_For_Creating(const std::string& name) {
   return name;
 }
 
-bool Is_Regular_File(const std::string& name) {
-  if (name.empty() || Has_Nul(name)) return false;
-  std::error_code error;
-  const fs::file_status status = fs::status(Name_For_Reading(name), error);
-  return !error && fs::is_regular_file(status);
-}
-
 // ---------------------------------------------------------------------------
 // Input
 

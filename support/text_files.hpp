@@ -19,10 +19,6 @@ std::string Name_For_Reading(const std::string& name);
 // exist and the translated name's directory does.
 std::string Name_For_Creating(const std::string& name);
 
-// True when the name (after Name_For_Reading) is a regular file, symbolic
-// links followed. Directories, FIFOs, devices and sockets are not files here.
-bool Is_Regular_File(const std::string& name);
-
 // Which file an open descriptor reaches: two equal identities are one file,
 // whatever names led to it. An identity that is not Known (a console, or a
 // platform that cannot tell) equals nothing.
