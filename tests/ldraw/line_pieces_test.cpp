@@ -175,8 +175,9 @@ TEST(Reference_Pieces, KeepTheHeadAndTheNameOnly) {
 TEST(File_Command_Pieces, AnswerAsTheWholeLineHowEverItIsCut) {
   std::mt19937 random(13);
   const std::vector<std::string> lines = {
-      "0 FILE x",  "   0 file y  ", "0  FILE two", "0 FILEX", "0 FILE", "0 FIL",
-      "\t0 FILE t", "1 FILE x",     "",            "      ", "0 FILE\tx", std::string(70, ' ') + "0 FiLe"};
+      "0 FILE x", "   0 file y  ", "0  FILE two", "0 FILEX",
+      "0 FILE",   "0 FIL",         "\t0 FILE t",  "1 FILE x",
+      "",         "      ",        "0 FILE\tx",   std::string(70, ' ') + "0 FiLe"};
   File_Command_Pieces command;
   for (int round = 0; round < 50; ++round) {
     for (const std::string& line : lines) {
