@@ -11,11 +11,9 @@ namespace Tessaro {
 // Where the names of the references found in a file go.
 class Reference_Queue {
 public:
+  virtual ~Reference_Queue() = default;
   // Name: lower-cased, valid only during the call.
   virtual void Queue(std::string_view name) = 0;
-
-protected:
-  ~Reference_Queue() = default;
 };
 
 // Goes once through the lines of the open File, each read once: the name of
