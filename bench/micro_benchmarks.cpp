@@ -1,18 +1,27 @@
-// Micro-benchmarks of the units every line of a run passes through: reading
-// lines, recognising them, writing the document, and the lists of names.
+// Micro-benchmarks of what a run really executes: the piece reader, the
+// whole-line writer, the recognition of lines, the queue insert of every
+// reference, and whole runs of the main procedure over a town-like folder of
+// small files that names many missing library parts.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
+#include "bench/corpus.hpp"
+#include "driver/scan_files.hpp"
+#include "driver/tessaro.hpp"
 #include "ldraw/meta_commands.hpp"
 #include "ldraw/subfile_references.hpp"
 #include "lists/string_lists.hpp"
+#include "support/program_arguments.hpp"
 #include "support/text_files.hpp"
+#include "support/ustrings.hpp"
 
 namespace {
 
@@ -40,18 +49,21 @@ const std::vector<std::string>& Typical_Lines() {
 class Sample_File {
 public:
   explicit Sample_File(std::size_t bytes)
-      : Path_(fs::temp_directory_path() / ("tessaro_bench_" + std::to_string(bytes) + ".dat")) {
+      : Path_(fs::temp_directory_path() / ("tessaro_bench_" + std::to_string(::getpid()) + "_" +
+                                           std::to_string(bytes) + ".dat")) {
     std::string text;
     while (text.size() < bytes) {
       for (const std::string& line : Typical_Lines()) text += line + "\r\n";
     }
     std::FILE* file = std::fopen(Path_.c_str(), "wb");
-    if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size())
+    if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size() ||
+        std::fclose(file) != 0)
       std::abort();
-    std::fclose(file);
     Size_ = text.size();
   }
   ~Sample_File() { fs::remove(Path_); }
+  Sample_File(const Sample_File&) = delete;
+  Sample_File& operator=(const Sample_File&) = delete;
   std::string Name() const { return Path_.string(); }
   std::size_t Size() const { return Size_; }
 
@@ -60,35 +72,73 @@ private:
   std::size_t Size_ = 0;
 };
 
-void Line_Reading(benchmark::State& state) {
+// The town corpus of the benchmark script, generated once into a temporary
+// folder that is removed at exit, with every reference line of its files.
+class Town_Folder {
+public:
+  static const Town_Folder& Get() {
+    static const Town_Folder town;
+    return town;
+  }
+  ~Town_Folder() {
+    std::error_code ignored;
+    fs::remove_all(Dir_, ignored);
+  }
+  Town_Folder(const Town_Folder&) = delete;
+  Town_Folder& operator=(const Town_Folder&) = delete;
+
+  const fs::path& Dir() const { return Dir_; }
+  const std::string& Model() const { return Model_; }
+  std::size_t Files() const { return Files_; }
+  const std::vector<std::string>& References() const { return References_; }
+
+private:
+  Town_Folder()
+      : Dir_(fs::temp_directory_path() / ("tessaro_bench_town_" + std::to_string(::getpid()))) {
+    fs::create_directory(Dir_);
+    Bench::Random random(20240607);
+    Model_ = Bench::Make_Town(Dir_.string(), Bench::Town_Shape(), random);
+    Text_Files::Input_File list;
+    list.Open((Dir_ / "files.list").string());
+    std::vector<std::string> names;
+    std::string line;
+    while (!list.End_Of_File()) {
+      UStrings::Get_Line(list, line);
+      names.push_back(line);
+    }
+    list.Close();
+    Files_ = names.size();
+    Text_Files::Input_File file;
+    for (const std::string& name : names) {
+      file.Open((Dir_ / name).string());
+      while (!file.End_Of_File()) {
+        UStrings::Get_Line(file, line);
+        if (Is_Subfile_Command(line)) References_.push_back(line);
+      }
+      file.Close();
+    }
+  }
+
+  fs::path Dir_;
+  std::string Model_;
+  std::size_t Files_ = 0;
+  std::vector<std::string> References_;
+};
+
+// The reading loop of both phases: End_Of_File, then the next piece.
+void Read_Line_Piece(benchmark::State& state) {
   const Sample_File sample(static_cast<std::size_t>(state.range(0)));
   Text_Files::Input_File file;
   for (auto _ : state) {
     file.Open(sample.Name());
-    std::size_t lines = 0;
-    while (!file.End_Of_File()) {
-      benchmark::DoNotOptimize(file.Read_Line_Piece());
-      ++lines;
-    }
+    std::size_t bytes = 0;
+    while (!file.End_Of_File()) bytes += file.Read_Line_Piece().Text.size();
     file.Close();
-    benchmark::DoNotOptimize(lines);
+    benchmark::DoNotOptimize(bytes);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sample.Size()));
 }
-BENCHMARK(Line_Reading)->Arg(4 << 10)->Arg(16 << 20);
-
-// Many small files: what opening and the buffer cost per file.
-void Small_File_Opening(benchmark::State& state) {
-  const Sample_File sample(1 << 10);
-  Text_Files::Input_File file;
-  for (auto _ : state) {
-    file.Open(sample.Name());
-    while (!file.End_Of_File()) benchmark::DoNotOptimize(file.Read_Line_Piece());
-    file.Close();
-  }
-  state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(Small_File_Opening);
+BENCHMARK(Read_Line_Piece)->Arg(150)->Arg(4 << 10)->Arg(16 << 20);
 
 void Reference_Recognition(benchmark::State& state) {
   const std::vector<std::string>& lines = Typical_Lines();
@@ -114,21 +164,46 @@ void File_Meta_Command_Recognition(benchmark::State& state) {
 }
 BENCHMARK(File_Meta_Command_Recognition);
 
-// Writing lines with the CR LF translation, into the null device so only the
-// program's own work is measured.
-void Document_Writing(benchmark::State& state) {
+// The collecting phase's writer: each line as the reader gave it, with its
+// CR LF end, into the null device so only the program's own work is timed.
+void Put_Whole_Line(benchmark::State& state) {
   const std::vector<std::string>& lines = Typical_Lines();
   Text_Files::Output_File output;
   output.Create("/dev/null");
   std::size_t bytes = 0;
   for (const std::string& line : lines) bytes += line.size() + 2;
   for (auto _ : state) {
-    for (const std::string& line : lines) output.Put_Line(line);
+    for (const std::string& line : lines) output.Put_Whole_Line(line);
   }
   output.Close();
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
-BENCHMARK(Document_Writing);
+BENCHMARK(Put_Whole_Line);
+
+// What the scan does for every reference line of the town: recognise it,
+// take its name, and queue the name unless it was ever queued. This mirrors
+// the queue insert of driver/scan_files.cpp (a repeat of the name before is
+// dropped, then the held names, then the list's rear) and must follow it
+// when that changes.
+void Reference_Queueing(benchmark::State& state) {
+  const std::vector<std::string>& references = Town_Folder::Get().References();
+  std::string name;
+  for (auto _ : state) {
+    Scan_Lists lists;
+    std::string_view previous;
+    for (const std::string& line : references) {
+      if (!Is_Subfile_Command(line)) continue;
+      Extract_Subfile_Name(line, name);
+      if (!previous.empty() && name == previous) continue;
+      const Queued_Names::Added added = lists.Names.Add(name);
+      previous = added.Name;
+      if (added.Is_New) Name_Lists::Insert(lists.Files_To_Scan, added.Name, Name_Lists::Rear);
+    }
+    benchmark::DoNotOptimize(Name_Lists::Size(lists.Files_To_Scan));
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * references.size()));
+}
+BENCHMARK(Reference_Queueing)->Unit(benchmark::kMicrosecond);
 
 std::vector<std::string> Names(std::size_t count) {
   std::vector<std::string> names;
@@ -151,26 +226,33 @@ void List_Append(benchmark::State& state) {
 }
 BENCHMARK(List_Append)->Arg(1000)->Arg(100000);
 
-// The list's own search walks it; the scanning phase keeps a hash set beside
-// each list instead. Both are measured for one name at the list's rear.
-void List_Membership_By_Search(benchmark::State& state) {
-  const std::vector<std::string> names = Names(static_cast<std::size_t>(state.range(0)));
-  String_Lists::List list;
-  for (const std::string& name : names) String_Lists::Insert(list, name, String_Lists::Rear);
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(String_Lists::Find_And_Set_Cursor(
-        list, names.back(), String_Lists::Front, String_Lists::Next, false, String_Lists::Cursor));
-  }
-  state.SetComplexityN(state.range(0));
-}
-BENCHMARK(List_Membership_By_Search)->Arg(100)->Arg(10000)->Complexity();
-
-void List_Membership_By_Index(benchmark::State& state) {
+void Set_Membership(benchmark::State& state) {
   const std::vector<std::string> names = Names(static_cast<std::size_t>(state.range(0)));
   const std::unordered_set<std::string> index(names.begin(), names.end());
   for (auto _ : state) benchmark::DoNotOptimize(index.contains(names.back()));
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(List_Membership_By_Index)->Arg(100)->Arg(10000)->Arg(1000000)->Complexity();
+BENCHMARK(Set_Membership)->Arg(100)->Arg(10000)->Arg(1000000)->Complexity();
+
+// The main procedure from its command line to "Done." inside the town folder:
+// every found file scanned and collected, every missing name looked up, the
+// document written. The progress lines go to the null device.
+void Whole_Run_Of_Town(benchmark::State& state) {
+  const Town_Folder& town = Town_Folder::Get();
+  Text_Files::Output_File progress;
+  progress.Create("/dev/null");
+  Text_Files::Output_File& previous_error = Text_Files::Current_Error();
+  Text_Files::Set_Error(progress);
+  const fs::path previous_dir = fs::current_path();
+  fs::current_path(town.Dir());
+  const Program_Arguments arguments("tessaro", {"-model", town.Model(), "-overwrite"});
+  for (auto _ : state) Main_Procedure(arguments);
+  fs::current_path(previous_dir);
+  Text_Files::Set_Error(previous_error);
+  progress.Close();
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * town.Files()));
+  state.counters["references"] = static_cast<double>(town.References().size());
+}
+BENCHMARK(Whole_Run_Of_Town)->Unit(benchmark::kMillisecond);
 
 }  // namespace

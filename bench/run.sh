@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
 # Times tessaro on generated corpora against the I/O floor of the same job,
-# measured in the same run: reading every file the model reaches twice and
-# writing its bytes once (cat of the file list to /dev/null, then into a file).
-# Prints one line per corpus: median time, floor, ratio, peak memory.
+# measured side by side in the same run: tessaro_io_floor reads every file the
+# model reaches twice through a 128 KiB buffer and writes their bytes once
+# (the floor of a program that scans, then collects), and once (one pass).
+# Prints per corpus one line for each floor and binary: median time, ratio to
+# each floor, system calls per found file (strace -c -f), peak memory.
 #
-#   bench/run.sh [--quick] [--runs N] [--only NAME,...] [--tessaro [LABEL=]PATH]... [--no-build]
+#   bench/run.sh [--quick] [--runs N] [--only NAME,...] [--tessaro [LABEL=]PATH]...
+#                [--no-build] [--no-strace]
 #
-# --quick       smaller corpora and three runs: under a minute.
-# --runs N      timed runs per corpus after the warm-up (default 5).
+# --quick       smaller corpora and three runs, system calls on town only:
+#               under a minute.
+# --runs N      timed runs per corpus after the warm-up (default 10).
 # --only        a comma-separated subset of the corpus names.
 # --tessaro     the binary to time (repeatable, one line per binary and
 #               corpus); default: the release build of the bench preset.
 # --no-build    skip `cmake --workflow --preset bench`.
+# --no-strace   skip counting the system calls.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -19,6 +24,7 @@ quick=0
 runs=""
 only=""
 build=1
+count_calls=1
 binaries=()
 
 while [ $# -gt 0 ]; do
@@ -28,7 +34,8 @@ while [ $# -gt 0 ]; do
     --only) only=$2; shift ;;
     --tessaro) binaries+=("$2"); shift ;;
     --no-build) build=0 ;;
-    -h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --no-strace) count_calls=0 ;;
+    -h|--help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "bench/run.sh: unknown argument $1 (see --help)" >&2; exit 2 ;;
   esac
   shift
@@ -44,6 +51,11 @@ if [ "$build" = 1 ]; then
   (cd "$root" && cmake --workflow --preset bench >/dev/null)
 fi
 generator="$root/build/bench/bench/tessaro_corpus"
+floor="$root/build/bench/bench/tessaro_io_floor"
+if [ "$count_calls" = 1 ] && ! command -v strace >/dev/null; then
+  echo "Note: strace is not installed; the system calls per found file are not counted."
+  count_calls=0
+fi
 [ ${#binaries[@]} -gt 0 ] || binaries=("tessaro=$root/build/bench/driver/tessaro")
 # The runs happen inside the corpus directories: make every path absolute.
 for i in "${!binaries[@]}"; do
@@ -62,10 +74,11 @@ if [ "$quick" = 1 ]; then
     "deep-10k deep 10000"
     "dup-100k dup 100000 1000 5000"
     "longline-20m longline 20971520"
+    "town town 1400 70000 1700"
   )
   need_mb=400
 else
-  runs=${runs:-5}
+  runs=${runs:-10}
   corpora=(
     "big big 20 52428800"
     "wide-10k wide 10000"
@@ -73,6 +86,7 @@ else
     "deep-10k deep 10000"
     "dup dup 1000000 1000 5000"
     "longline longline 209715200"
+    "town town 1400 70000 1700"
   )
   # One corpus at a time: the largest, its document and the floor's copy.
   need_mb=3500
@@ -87,38 +101,89 @@ fi
 
 work=$(mktemp -d /tmp/tessaro-bench.XXXXXX)
 trap 'rm -rf "$work"' EXIT
+trap 'exit 130' INT TERM
 
 now() { echo "$EPOCHREALTIME"; }
 elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f", b - a }'; }
 median() { tr ' ' '\n' | sort -g | awk '{ v[NR] = $1 } END { printf "%.4f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 max_of() { tr ' ' '\n' | sort -g | tail -n 1; }
 
-# One pass of the floor over the corpus in the current directory.
-floor_once() {
-  local start
-  start=$(now)
-  xargs -d '\n' cat <files.list >/dev/null
-  xargs -d '\n' cat <files.list >"$work/floor.out"
-  elapsed "$start" "$(now)"
+# One run of a label in the corpus directory, its command after Prefix
+# (exec /usr/bin/time ..., strace ...): a floor, or a binary making the
+# document of $model.
+run_entry() {
+  local label=$1
+  shift
+  case "$label" in
+    floor-x2) "$@" "$floor" twice files.list "$work/floor-x2.out" ;;
+    floor-x1) "$@" "$floor" once files.list "$work/floor-x1.out" ;;
+    *) "$@" "${binary_of[$label]}" -model "$model" -overwrite ;;
+  esac
+}
+# What a run wrote is removed after it, outside the timing: every run then
+# writes a new file into the page cache, never truncates the dirty gigabyte of
+# an earlier run nor waits for its write-back, whatever ran before it.
+remove_output() {
+  case "$1" in
+    floor-x2 | floor-x1) rm -f "$work/$1.out" ;;
+    *) rm -f "$model.mpd" ;;
+  esac
 }
 
-# One run of a binary; the stack is held to 1 MiB so a run whose depth grew
-# with the model would fail here. Leaves its peak RSS (KiB) in $work/rss.
-tessaro_once() {
-  local binary=$1 model=$2 start end
+# One run in the corpus directory; the stack is held to 1 MiB so a run whose
+# depth grew with the model would fail here. The floors and tessaro go through
+# the same wrapper, so they pay the same start-up. Prints the seconds and
+# leaves the peak RSS (KiB) in $work/rss.
+timed_once() {
+  local label=$1 start end
   start=$(now)
-  if ! (ulimit -s 1024 && exec /usr/bin/time -f %M -o "$work/rss" "$binary" -model "$model" -overwrite \
+  if ! (ulimit -s 1024 && run_entry "$label" exec /usr/bin/time -f %M -o "$work/rss" \
           >/dev/null 2>"$work/stderr"); then
-    echo "bench/run.sh: $binary failed on $model:" >&2
+    echo "bench/run.sh: $label failed on $model:" >&2
     tail -n 5 "$work/stderr" >&2
     exit 1
   fi
   end=$(now)
+  remove_output "$label"
   elapsed "$start" "$end"
 }
 
-echo "Runs per corpus: $runs after one warm-up; times are medians in seconds."
-printf '%-13s %-10s %7s %9s %9s %9s %7s %10s\n' corpus binary files MB median floor ratio "peak RSS"
+# System calls per found file of one run (every call of the process, its
+# start-up included), or "-" when they are not counted.
+calls_per_file() {
+  local label=$1
+  if [ "$count_calls" = 0 ] || { [ "$quick" = 1 ] && [ "$name" != town ]; }; then
+    echo "-"
+    return
+  fi
+  if ! run_entry "$label" strace -c -f -o "$work/strace" >/dev/null 2>"$work/stderr"; then
+    echo "bench/run.sh: $label failed on $model under strace:" >&2
+    tail -n 5 "$work/stderr" >&2
+    exit 1
+  fi
+  remove_output "$label"
+  awk -v files="$files" '$NF == "total" { printf "%.1f", $4 / files }' "$work/strace"
+}
+
+echo "Runs per corpus: $runs after one warm-up; times are medians in seconds; ratios are to the"
+echo "floor that reads every file twice (x2) and to the one that reads it once (x1)."
+printf '%-13s %-10s %7s %8s %9s %8s %8s %10s %10s\n' corpus binary files MB median "/ x2" "/ x1" \
+  calls/file "peak RSS"
+
+declare -A binary_of
+labels=(floor-x2 floor-x1)
+for entry in "${binaries[@]}"; do
+  label=${entry%%=*}
+  case "$label" in
+    floor-x2 | floor-x1) echo "bench/run.sh: $label is the floor's label; give the binary another" >&2; exit 2 ;;
+  esac
+  if [ -n "${binary_of[$label]:-}" ]; then
+    echo "bench/run.sh: two binaries labelled $label" >&2
+    exit 2
+  fi
+  binary_of[$label]=${entry#*=}
+  labels+=("$label")
+done
 
 declare -A median_of
 for spec in "${corpora[@]}"; do
@@ -132,29 +197,30 @@ for spec in "${corpora[@]}"; do
   files=$(wc -l <files.list)
   mb=$(xargs -d '\n' cat <files.list | wc -c | awk '{ printf "%.1f", $1 / 1048576 }')
 
-  floor_once >/dev/null
-  for entry in "${binaries[@]}"; do tessaro_once "${entry#*=}" "$model" >/dev/null; done
-  floors=""
   declare -A times=() rss=()
+  for label in "${labels[@]}"; do timed_once "$label" >/dev/null; done
+  # In turn, run after run: a drift of the machine's speed moves them all.
   for ((run = 0; run < runs; ++run)); do
-    floors+=" $(floor_once)"
-    for entry in "${binaries[@]}"; do
-      times[$entry]+=" $(tessaro_once "${entry#*=}" "$model")"
-      rss[$entry]+=" $(cat "$work/rss")"
+    for label in "${labels[@]}"; do
+      times[$label]+=" $(timed_once "$label")"
+      rss[$label]+=" $(cat "$work/rss")"
     done
   done
-  floor=$(echo $floors | median)
-  for entry in "${binaries[@]}"; do
-    label=${entry%%=*}
-    time=$(echo ${times[$entry]} | median)
-    peak_kib=$(echo ${rss[$entry]} | max_of)
+  floor_twice=$(echo ${times[floor-x2]} | median)
+  floor_once=$(echo ${times[floor-x1]} | median)
+  for label in "${labels[@]}"; do
+    time=$(echo ${times[$label]} | median)
+    peak_kib=$(echo ${rss[$label]} | max_of)
+    calls=$(calls_per_file "$label")
     median_of["$name/$label"]=$time
-    printf '%-13s %-10s %7s %9s %9s %9s %6.2fx %7.1f MB\n' "$name" "$label" "$files" "$mb" "$time" "$floor" \
-      "$(awk -v t="$time" -v f="$floor" 'BEGIN { print t / f }')" "$(awk -v k="$peak_kib" 'BEGIN { print k / 1024 }')"
+    printf '%-13s %-10s %7s %8s %9s %7.2fx %7.2fx %10s %7.1f MB\n' "$name" "$label" "$files" "$mb" "$time" \
+      "$(awk -v t="$time" -v f="$floor_twice" 'BEGIN { print t / f }')" \
+      "$(awk -v t="$time" -v f="$floor_once" 'BEGIN { print t / f }')" \
+      "$calls" "$(awk -v k="$peak_kib" 'BEGIN { print k / 1024 }')"
   done
   unset times rss
   cd "$work"
-  rm -rf "$dir" "$work/floor.out"
+  rm -rf "$dir"
 done
 
 # How the time grows with the number of files (linear: 10x).

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "ldraw/blanks.hpp"
+
 namespace Tessaro::Field_Conversions {
 
 namespace {
@@ -81,15 +83,8 @@ std::int64_t Saturated_Value(const std::vector<unsigned char>& digits) {
   return value;
 }
 
-std::string_view Without_Blanks(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
-}
-
 std::optional<Number_Literal> Parse(std::string_view text) {
-  Scanner scanner(Without_Blanks(text));
+  Scanner scanner(Trim_Spaces(text));
   Number_Literal literal;
   if (scanner.Take('-')) {
     literal.Negative = true;
@@ -250,6 +245,16 @@ std::optional<float> Rounded_Quotient(Big_Natural numerator, Big_Natural denomin
   return std::ldexp(static_cast<float>(mantissa), static_cast<int>(last_bit));
 }
 
+// Whether numerator / denominator lies beyond 3.4028235E+38, the largest
+// float as its eight significant digits show it and the bound of the range.
+// Between the largest float and the midpoint above it a value would still
+// round to the largest float; it is beyond the range all the same.
+bool Is_Beyond_Largest_Real(const Big_Natural& numerator, Big_Natural denominator) {
+  denominator.Multiply_Add(34'028'235, 0);
+  for (int power = 0; power < 31; ++power) denominator.Multiply_Add(10, 0);
+  return Compare(numerator, denominator) > 0;
+}
+
 }  // namespace
 
 std::optional<std::int32_t> To_Integer(std::string_view text) {
@@ -312,6 +317,7 @@ std::optional<float> To_Real(std::string_view text) {
     denominator = Power(literal->Base, -scale);
   }
 
+  if (Is_Beyond_Largest_Real(numerator, denominator)) return std::nullopt;
   const std::optional<float> magnitude = Rounded_Quotient(numerator, denominator);
   if (!magnitude) return std::nullopt;
   return literal->Negative ? -*magnitude : *magnitude;

@@ -24,8 +24,8 @@ std::optional<std::int32_t> To_Integer(std::string_view text);
 
 // The 32-bit real nearest to the value the text denotes (rounded to nearest,
 // ties to even; a value too small for the smallest denormal gives zero).
-// Nothing when the text is malformed or the value rounds beyond the finite
-// range (about 3.4028235E+38): never an infinity.
+// Nothing when the text is malformed or the value lies beyond the range
+// -3.4028235E+38 .. 3.4028235E+38, however little: never an infinity.
 std::optional<float> To_Real(std::string_view text);
 
 // Decimal digits after one blank, or after "-" when negative (" 42", "-7");

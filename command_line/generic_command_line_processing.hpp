@@ -10,6 +10,8 @@
 
 #include "command_line/command_line_types.hpp"
 #include "command_line/field_conversions.hpp"
+#include "ldraw/blanks.hpp"
+#include "ldraw/letter_case.hpp"
 #include "support/debugged.hpp"
 #include "support/failures.hpp"
 #include "support/program_arguments.hpp"
@@ -84,7 +86,6 @@ private:
 
   static std::size_t Index(Argument_Type argument) { return Types::Index(argument); }
   static std::string To_String(Argument_Type argument);
-  static std::string Upper_Case(std::string_view text);
   static std::optional<Argument_Type> Named_Literal(std::string_view word);
   static bool Is_An_Argument(const std::string& word);
   static Argument_Type To_Argument(const std::string& word);
@@ -224,29 +225,14 @@ std::string Generic_Command_Line_Processing<Traits>::To_String(Argument_Type arg
   return flag;
 }
 
-// ISO 8859-1 upper case: a-z, and the small letters from 224 to 254 but the
-// division sign 247, are 32 codes above their capitals.
-template <typename Traits>
-std::string Generic_Command_Line_Processing<Traits>::Upper_Case(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) {
-    const auto code = static_cast<unsigned char>(c);
-    if ((code >= 'a' && code <= 'z') || (code >= 224 && code <= 254 && code != 247)) {
-      c = static_cast<char>(code - 32);
-    }
-  }
-  return result;
-}
-
 template <typename Traits>
 std::optional<typename Generic_Command_Line_Processing<Traits>::Argument_Type>
 Generic_Command_Line_Processing<Traits>::Named_Literal(std::string_view word) {
   if (word.size() < 2) return std::nullopt;
-  std::string_view rest = word.substr(1);  // the first character is not looked at
-  const std::size_t first = rest.find_first_not_of(' ');
-  if (first == std::string_view::npos) return std::nullopt;
-  rest = rest.substr(first, rest.find_last_not_of(' ') - first + 1);
-  const std::string name = Upper_Case(rest);
+  // The first character is not looked at.
+  const std::string_view rest = Trim_Spaces(word.substr(1));
+  if (rest.empty()) return std::nullopt;
+  const std::string name = To_Upper(rest);
   for (std::size_t i = 0; i < Types::Literal_Count; ++i) {
     if (Traits::Names[i] == name) return Types::Literal(i);
   }

@@ -5,13 +5,6 @@
 
 namespace Tessaro {
 
-std::string_view Trim_Spaces(std::string_view line) {
-  const std::size_t first = line.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = line.find_last_not_of(' ');
-  return line.substr(first, last - first + 1);
-}
-
 namespace {
 
 constexpr std::string_view File_Command = "File";

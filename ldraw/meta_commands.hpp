@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "ldraw/blanks.hpp"
+
 namespace Tessaro {
 
 // True when Line is a meta-command line ("0 " then a command word, after
@@ -18,8 +20,5 @@ bool Is_File_Command(std::string_view line);
 // How many characters after a line's leading spaces settle whether it is a
 // FILE meta-command: "0 ", the word, and the blank or end after it.
 inline constexpr std::size_t File_Command_Settling_Length = 2 + 4 + 1;
-
-// Line without its leading and trailing spaces (spaces only).
-std::string_view Trim_Spaces(std::string_view line);
 
 }  // namespace Tessaro

@@ -122,6 +122,7 @@ const Real_Case Real_Cases[] = {
     {"1E38", 1e38f},
     {"3.4028235E+38", std::numeric_limits<float>::max()},
     {"-3.4028235E+38", -std::numeric_limits<float>::max()},
+    {"3.40282347E+38", std::numeric_limits<float>::max()},
     {"1.17549435E-38", std::numeric_limits<float>::min()},
     {"1.401298464324817E-45", std::numeric_limits<float>::denorm_min()},
     {"1.0E-50", 0.0f},
@@ -130,6 +131,13 @@ const Real_Case Real_Cases[] = {
     {"1E39", std::nullopt},
     {"-1E39", std::nullopt},
     {"3.4028236E+38", std::nullopt},
+    // Just beyond the bound, though short of the midpoint above the largest
+    // float that rounding alone would refuse.
+    {"3.40282351E+38", std::nullopt},
+    {"-3.40282351E+38", std::nullopt},
+    {"3.4028235677973366E+38", std::nullopt},
+    {"340282350000000000000000000000000000001", std::nullopt},
+    {"16#FFFFFF7#E25", std::nullopt},
     {"2#1#E128", std::nullopt},
     {"1E99999999999", std::nullopt},
     {"1.", std::nullopt},

@@ -189,6 +189,27 @@ TEST(Generic_Command_Line_Processing, Impossible_Row_Is_Refused_Before_Reading) 
   EXPECT_EQ(capture.Bytes(), "");
 }
 
+// Flags are read with the program's one case mapping, which takes a UTF-8
+// sequence as one character: a name written in UTF-8 has its flag in either
+// case, as one written in Latin-1 has.
+enum class Utf8_Argument { ETAPE };
+
+struct Utf8_Traits {
+  using Argument_Type = Utf8_Argument;
+  static constexpr std::size_t Literal_Count = 1;
+  static constexpr std::array<std::string_view, Literal_Count> Names = {"\xC3\x89TAPE"};
+  static constexpr std::string_view Unit_Path = "TESSARO.UTF8_PROCESSING";
+};
+
+TEST(Generic_Command_Line_Processing, Flags_Of_Names_In_Utf8_Ignore_Letter_Case) {
+  using Utf8_Processing = Generic_Command_Line_Processing<Utf8_Traits>;
+  const Utf8_Processing::Argument_Table table = {{{"", false, 0, 0}}};
+  for (const char* word : {"-\xC3\xA9tape", "-\xC3\x89TAPE", "- \xC3\xA9Tape "}) {
+    const Utf8_Processing reader(table, Program_Arguments("test", {word}));
+    EXPECT_TRUE(reader.Set(Utf8_Argument::ETAPE)) << word;
+  }
+}
+
 TEST(Generic_Command_Line_Processing, Keeps_Its_Own_Copy_Of_The_Table) {
   Test_Processing::Argument_Table table = Test_Table;
   const Test_Processing reader(table, Program_Arguments("test", {"-name", "n", "-verbose"}));

@@ -1,7 +1,8 @@
 # Runs an installed or packaged tessaro on a fresh copy of the example model
 # and compares the document it writes with the expected bytes.
 #   bundle_example(<program> <scratch directory>)
-# Needs EXAMPLE_DIR and EXPECTED_DOCUMENT.
+# Needs EXAMPLE_DIR and EXPECTED_DOCUMENT; LAUNCHER, when set, is the command
+# that starts the program (wine for a Windows build).
 function(bundle_example program scratch)
   if(NOT EXISTS "${program}")
     message(FATAL_ERROR "no program at ${program}")
@@ -12,7 +13,7 @@ function(bundle_example program scratch)
   file(GLOB models "${EXAMPLE_DIR}/*.dat")
   file(COPY ${models} DESTINATION "${work}")
   execute_process(
-    COMMAND "${program}" -model car
+    COMMAND ${LAUNCHER} "${program}" -model car
     WORKING_DIRECTORY "${work}"
     RESULT_VARIABLE status
     OUTPUT_VARIABLE output

@@ -10,7 +10,7 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${status}")
 endif()
 
-foreach(file bin/tessaro share/man/man1/tessaro.1 share/doc/tessaro/README.md)
+foreach(file bin/tessaro share/man/man1/tessaro.1.gz share/doc/tessaro/README.md share/doc/tessaro/LICENSE)
   if(NOT EXISTS "${prefix}/${file}")
     message(FATAL_ERROR "the install has no ${file}")
   endif()

@@ -1,6 +1,8 @@
-# Makes the Debian package and the archive of the build, checks what they
-# hold, unpacks each into a scratch root and runs the packaged program.
-# Needs BUILD_DIR, SCRATCH_DIR, CPACK_COMMAND, EXAMPLE_DIR, EXPECTED_DOCUMENT.
+# Makes the Debian package and the archive of the build into PACKAGE_DIR,
+# where they stay for lintian, checks what they hold, unpacks each into a
+# scratch root and runs the packaged program.
+# Needs BUILD_DIR, PACKAGE_DIR, SCRATCH_DIR, CPACK_COMMAND, EXAMPLE_DIR,
+# EXPECTED_DOCUMENT.
 include("${CMAKE_CURRENT_LIST_DIR}/bundle_example.cmake")
 
 find_program(DPKG_DEB dpkg-deb)
@@ -9,8 +11,9 @@ if(NOT DPKG_DEB)
   return()
 endif()
 
-file(REMOVE_RECURSE "${SCRATCH_DIR}")
-set(packages "${SCRATCH_DIR}/packages")
+file(REMOVE_RECURSE "${SCRATCH_DIR}" "${PACKAGE_DIR}")
+file(MAKE_DIRECTORY "${SCRATCH_DIR}")
+set(packages "${PACKAGE_DIR}")
 execute_process(COMMAND "${CPACK_COMMAND}" -G "DEB;TGZ" --config "${BUILD_DIR}/CPackConfig.cmake" -B "${packages}"
                 RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -34,7 +37,8 @@ execute_process(COMMAND "${DPKG_DEB}" --contents "${deb}" OUTPUT_VARIABLE conten
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "dpkg-deb --contents failed: ${status}")
 endif()
-foreach(file usr/bin/tessaro usr/share/man/man1/tessaro.1 usr/share/doc/tessaro/README.md)
+foreach(file usr/bin/tessaro usr/share/man/man1/tessaro.1.gz usr/share/doc/tessaro/README.md
+             usr/share/doc/tessaro/LICENSE usr/share/doc/tessaro/copyright usr/share/doc/tessaro/changelog.gz)
   if(NOT contents MATCHES " \\./${file}\n")
     message(FATAL_ERROR "the .deb has no ${file}:\n${contents}")
   endif()
@@ -60,7 +64,7 @@ file(GLOB program "${unpacked}/*/bin/tessaro")
 if(NOT status EQUAL 0 OR NOT program)
   message(FATAL_ERROR "the archive ${archive} has no bin/tessaro")
 endif()
-foreach(file share/man/man1/tessaro.1 share/doc/tessaro/README.md)
+foreach(file share/man/man1/tessaro.1.gz share/doc/tessaro/README.md share/doc/tessaro/LICENSE)
   file(GLOB found "${unpacked}/*/${file}")
   if(NOT found)
     message(FATAL_ERROR "the archive has no ${file}")

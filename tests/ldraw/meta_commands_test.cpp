@@ -43,16 +43,9 @@ TEST(Is_Meta_Command, OtherCommandsAndTheEmptyCommand) {
   EXPECT_TRUE(Is_Meta_Command("0 \xC3\xA9tape 1", "\xC3\x89TAPE"));  // UTF-8 letters
   EXPECT_TRUE(Is_Meta_Command("0 \xE9tape 1", "\xC9TAPE"));          // Latin-1 letters
   EXPECT_TRUE(Is_Meta_Command("0  FILE x", ""));
-  EXPECT_TRUE(Is_Meta_Command("0   ", "") == false);  // trims to "0"
+  EXPECT_FALSE(Is_Meta_Command("0   ", ""));  // trims to "0"
   EXPECT_FALSE(Is_Meta_Command("0 FILE x", ""));
   EXPECT_FALSE(Is_Meta_Command("0 STEP", "FILE"));
-}
-
-TEST(Trim_Spaces, RemovesSpacesOnlyAtBothEnds) {
-  EXPECT_EQ(Trim_Spaces("  a b  "), "a b");
-  EXPECT_EQ(Trim_Spaces("\ta\t"), "\ta\t");
-  EXPECT_EQ(Trim_Spaces("    "), "");
-  EXPECT_EQ(Trim_Spaces(""), "");
 }
 
 }  // namespace

@@ -9,11 +9,26 @@
 #include <string>
 #include <string_view>
 
+#include "lists/list_inspection.hpp"
 #include "lists/string_lists.hpp"
 
 namespace Tessaro::List_Checks {
 
 using L = String_Lists;
+using Inspect_Lists = Lists::Inspection<L>;
+
+// The list holds nothing and equals Empty_List field by field.
+inline bool Is_Empty_List(const L::List& list) {
+  return Inspect_Lists::Is_Identical(list, L::Empty_List);
+}
+
+// Every test of a fixture derived from this starts and ends with no cell kept
+// on the shared free list, whatever the one before it left there.
+class Without_Kept_Cells : public ::testing::Test {
+protected:
+  void SetUp() override { L::Set_Max_Free_List_Size(0); }
+  void TearDown() override { L::Set_Max_Free_List_Size(0); }
+};
 
 // Appends one item per letter and puts Cursor and Extra_Cursor at the given
 // numbers of items from the front.
@@ -25,7 +40,7 @@ inline void Fill(L::List& list, std::string_view letters, int cursor = 0, int ex
 
 inline std::string Letters(const L::List& list) {
   std::string letters;
-  for (const std::string& item : L::Items(list)) letters += item;
+  for (const std::string& item : Inspect_Lists::Items(list)) letters += item;
   return letters;
 }
 
@@ -37,7 +52,7 @@ inline std::optional<std::string> Letter_At(std::string_view letters, int index)
 // One movable position stands at index with the right items beside it.
 inline ::testing::AssertionResult Stands_At(const L::List& list, L::Movable_Position which,
                                             std::string_view letters, int index) {
-  const L::Position_View view = L::Inspect(list, which);
+  const Inspect_Lists::Position_View view = Inspect_Lists::Inspect(list, which);
   const char* name = which == L::Cursor ? "Cursor" : "Extra_Cursor";
   if (view.Index != index) {
     return ::testing::AssertionFailure()
@@ -55,7 +70,8 @@ inline ::testing::AssertionResult Stands_At(const L::List& list, L::Movable_Posi
 // The whole state: invariants, items, count, and both movable positions.
 inline ::testing::AssertionResult Has_State(const L::List& list, std::string_view letters,
                                             int cursor, int extra) {
-  if (!L::Is_Well_Formed(list)) return ::testing::AssertionFailure() << "list is not well formed";
+  if (!Inspect_Lists::Is_Well_Formed(list))
+    return ::testing::AssertionFailure() << "list is not well formed";
   if (Letters(list) != letters) {
     return ::testing::AssertionFailure()
            << "items \"" << Letters(list) << "\", expected \"" << letters << "\"";

@@ -13,15 +13,11 @@ namespace {
 
 using List_Checks::Fill;
 using List_Checks::Has_State;
+using List_Checks::Is_Empty_List;
 using List_Checks::Letters;
 using L = String_Lists;
 
-// Every test starts and ends with no cell kept on the shared free list.
-class String_Lists_Core : public ::testing::Test {
-protected:
-  void SetUp() override { L::Set_Max_Free_List_Size(0); }
-  void TearDown() override { L::Set_Max_Free_List_Size(0); }
-};
+class String_Lists_Core : public List_Checks::Without_Kept_Cells {};
 
 const L::Position All_Positions[] = {L::Front, L::Rear, L::Cursor, L::Extra_Cursor};
 const L::Direction Both_Directions[] = {L::Previous, L::Next};
@@ -45,7 +41,7 @@ TEST_F(String_Lists_Core, Failures_Carry_Their_Full_Names_And_No_Message) {
 
 TEST_F(String_Lists_Core, An_Empty_List_Answers_And_Refuses) {
   L::List list;
-  EXPECT_TRUE(L::Is_Identical(list, L::Empty_List));
+  EXPECT_TRUE(Is_Empty_List(list));
   EXPECT_EQ(L::Size(list), 0);
   EXPECT_TRUE(L::Is_Empty(list));
   EXPECT_TRUE(L::Is_Cursor_At_Rear(list));
@@ -62,7 +58,7 @@ TEST_F(String_Lists_Core, An_Empty_List_Answers_And_Refuses) {
   }
   EXPECT_THROW(L::Move_Cursor_To_Next(list), L::Cursor_Error);
   L::Set_Cursor_At_Front(list);
-  EXPECT_TRUE(L::Is_Identical(list, L::Empty_List));
+  EXPECT_TRUE(Is_Empty_List(list));
 }
 
 // Into an empty list every position inserts the same way: both movable
@@ -114,7 +110,7 @@ TEST_F(String_Lists_Core, Removing_After_Cursor_While_Walking_Keeps_The_Walk_In_
   }
   EXPECT_TRUE(Has_State(list, "abc", 3, 0));
   while (!L::Is_Empty(list)) L::Remove(list, L::Front, L::Next, false);
-  EXPECT_TRUE(L::Is_Identical(list, L::Empty_List));
+  EXPECT_TRUE(Is_Empty_List(list));
 }
 
 TEST_F(String_Lists_Core, Removing_The_Only_Item_Gives_The_Empty_List_Which_Works_As_New) {
@@ -124,7 +120,7 @@ TEST_F(String_Lists_Core, Removing_The_Only_Item_Gives_The_Empty_List_Which_Work
       Fill(list, "a", toward == L::Next ? 0 : 1, toward == L::Next ? 0 : 1);
       // Front toward Previous and Rear toward Next reach the item only round the ring.
       L::Remove(list, where, toward, true);
-      EXPECT_TRUE(L::Is_Identical(list, L::Empty_List));
+      EXPECT_TRUE(Is_Empty_List(list));
       L::Insert(list, "b", L::Rear);
       EXPECT_TRUE(Has_State(list, "b", 0, 0));
     }
@@ -304,8 +300,8 @@ TEST_F(String_Lists_Core, A_Circular_Search_For_An_Absent_Item_Compares_Each_Ite
         EXPECT_FALSE(
             Counted::Find_And_Set_Cursor(list, "e", from, toward, true, Counted::Extra_Cursor));
         EXPECT_EQ(Comparisons, 4);
-        EXPECT_EQ(Counted::Inspect(list, Counted::Extra_Cursor).Index, 0);
-        EXPECT_EQ(Counted::Inspect(list, Counted::Cursor).Index, index);
+        EXPECT_EQ(Lists::Inspection<Counted>::Inspect(list, Counted::Extra_Cursor).Index, 0);
+        EXPECT_EQ(Lists::Inspection<Counted>::Inspect(list, Counted::Cursor).Index, index);
       }
     }
   }
@@ -366,20 +362,20 @@ TEST_F(String_Lists_Core, Items_Are_Copied_In_And_Out_And_Compared_Exactly) {
   EXPECT_FALSE(L::Find_And_Set_Cursor(list, "car.dat", L::Front, L::Next, true, L::Cursor));
   EXPECT_FALSE(L::Find_And_Set_Cursor(list, "Car.dat ", L::Front, L::Next, true, L::Cursor));
   EXPECT_TRUE(L::Find_And_Set_Cursor(list, "", L::Front, L::Next, false, L::Cursor));
-  EXPECT_EQ(L::Inspect(list, L::Cursor).Index, 1);
+  EXPECT_EQ(List_Checks::Inspect_Lists::Inspect(list, L::Cursor).Index, 1);
 }
 
 TEST_F(String_Lists_Core, A_Moved_List_Takes_The_Cells_And_Leaves_An_Empty_List) {
   L::List first;
   Fill(first, "abc", 1, 3);
   L::List second(std::move(first));
-  EXPECT_TRUE(L::Is_Identical(first, L::Empty_List));
+  EXPECT_TRUE(Is_Empty_List(first));
   EXPECT_TRUE(Has_State(second, "abc", 1, 3));
 
   L::List third;
   Fill(third, "xy", 2, 0);
   third = std::move(second);
-  EXPECT_TRUE(L::Is_Identical(second, L::Empty_List));
+  EXPECT_TRUE(Is_Empty_List(second));
   EXPECT_TRUE(Has_State(third, "abc", 1, 3));
   L::Insert(third, "d", L::Cursor);
   EXPECT_TRUE(Has_State(third, "adbc", 2, 4));
@@ -394,7 +390,7 @@ TEST_F(String_Lists_Core, The_Free_List_Keeps_Released_Cells_Up_To_Its_Maximum) 
 
   L::Set_Max_Free_List_Size(2);
   for (int removal = 0; removal < 3; ++removal) L::Remove(list, L::Front, L::Next, false);
-  EXPECT_TRUE(L::Is_Identical(list, L::Empty_List));
+  EXPECT_TRUE(Is_Empty_List(list));
   EXPECT_EQ(L::Get_Free_List_Size(), 2u);
 
   // A kept cell may serve another list; it takes the new item.
@@ -411,7 +407,7 @@ TEST_F(String_Lists_Core, The_Free_List_Keeps_Released_Cells_Up_To_Its_Maximum) 
   L::Set_Max_Free_List_Size(3);
   L::Destroy(list);
   L::Destroy(other);
-  EXPECT_TRUE(L::Is_Identical(list, L::Empty_List));
+  EXPECT_TRUE(Is_Empty_List(list));
   EXPECT_EQ(L::Get_Free_List_Size(), 3u);
   L::Set_Max_Free_List_Size(1);
   EXPECT_EQ(L::Get_Free_List_Size(), 1u);
@@ -427,6 +423,16 @@ void Exit_Badly_If_Cells_Are_Still_Kept() {
   if (L::Get_Free_List_Size() != 0) std::_Exit(2);
 }
 
+// Destroyed after Outliving_List (defined below it), when the free list must
+// still be empty: the cells that list releases so late are freed, not kept.
+struct Late_Free_List_Check {
+  bool Armed = false;
+  ~Late_Free_List_Check() {
+    if (Armed && L::Get_Free_List_Size() != 0) std::_Exit(3);
+  }
+};
+Late_Free_List_Check Late_Check;
+
 // Destroyed after the exit handlers have run; its cells must still be freed.
 L::List Outliving_List;
 
@@ -441,6 +447,7 @@ TEST_F(String_Lists_Core, Cells_Kept_When_The_Program_Ends_Are_Released) {
         L::Destroy(list);
         const bool all_kept = L::Get_Free_List_Size() == 6;
         Fill(Outliving_List, "ghij");
+        Late_Check.Armed = true;
         std::exit(all_kept && L::Get_Free_List_Size() == 2 ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");

@@ -10,14 +10,11 @@ namespace {
 
 using List_Checks::Fill;
 using List_Checks::Has_State;
+using List_Checks::Is_Empty_List;
 using List_Checks::Letters;
 using L = String_Lists;
 
-class String_Lists_Editing : public ::testing::Test {
-protected:
-  void SetUp() override { L::Set_Max_Free_List_Size(0); }
-  void TearDown() override { L::Set_Max_Free_List_Size(0); }
-};
+class String_Lists_Editing : public List_Checks::Without_Kept_Cells {};
 
 // A list by its one-letter items and the Index of Cursor and Extra_Cursor.
 struct List_Setup {
@@ -150,8 +147,16 @@ const Range_Move_Case Range_Move_Cases[] = {
      L::Extra_Cursor, L::Cursor, L::Front, L::Next, true, {"abcd", 1, 3}, {}},
     {"within a list, round the ring past the rear into the range", {"abcd", 3, 1}, true, {},
      L::Extra_Cursor, L::Rear, L::Cursor, L::Next, true, {"bcda", 2, 0}, {}},
-    {"within a list, toward Previous into the range", {"abcd", 2, 0}, true, {}, L::Front,
-     L::Cursor, L::Rear, L::Previous, false, {"cbad", 3, 0}, {}},
+    // A range of every item that is moved within its list keeps its walk
+    // order, with a movable Where behind it: the list is never rotated.
+    {"within a list, the whole list toward Previous into the range", {"abcd", 2, 0}, true, {},
+     L::Front, L::Cursor, L::Rear, L::Previous, false, {"dcba", 4, 0}, {}},
+    {"within a list, the whole list at Cursor at the front gap", {"abc", 0, 2}, true, {}, L::Rear,
+     L::Cursor, L::Front, L::Next, false, {"abc", 3, 0}, {}},
+    {"within a list, the whole ring from and at Cursor", {"abcd", 1, 3}, true, {}, L::Cursor,
+     L::Cursor, L::Cursor, L::Next, true, {"bcda", 4, 0}, {}},
+    {"within a list, its one item at Cursor at the front gap", {"a", 0, 1}, true, {}, L::Rear,
+     L::Cursor, L::Front, L::Next, false, {"a", 1, 0}, {}},
     {"within a list, outside the range", {"abcde", 1, 4}, true, {}, L::Extra_Cursor, L::Rear,
      L::Cursor, L::Next, false, {"aebcd", 1, 1}, {}},
     {"within a list, at the same movable position toward Next", {"abcd", 1, 0}, true, {}, L::Rear,
@@ -189,7 +194,7 @@ TEST_F(String_Lists_Editing, Range_Move_Takes_The_Items_Out_And_Inserts_Them_In_
                             row.Target_After.Extra));
     }
     if (row.Source_After.Letters[0] == '\0') {
-      EXPECT_TRUE(L::Is_Identical(source, L::Empty_List));
+      EXPECT_TRUE(Is_Empty_List(source));
     }
   }
 }
@@ -233,7 +238,7 @@ TEST_F(String_Lists_Editing, Moving_A_Missing_Item_Changes_Nothing) {
   Fill(list, "ab", 2, 0);
   EXPECT_THROW(L::Move(list, empty, L::Rear, L::Front, L::Next, true), L::Missing_Item_Error);
   EXPECT_THROW(L::Move(empty, list, L::Rear, L::Cursor, L::Next, false), L::Missing_Item_Error);
-  EXPECT_TRUE(L::Is_Identical(empty, L::Empty_List));
+  EXPECT_TRUE(Is_Empty_List(empty));
   EXPECT_TRUE(Has_State(list, "ab", 2, 0));
 }
 
@@ -255,9 +260,9 @@ TEST_F(String_Lists_Editing, Assign_Copies_Item_By_Item_And_Resets_The_Target_Po
 
   L::List empty;
   L::Assign(target, empty);
-  EXPECT_TRUE(L::Is_Identical(target, L::Empty_List));
+  EXPECT_TRUE(Is_Empty_List(target));
   L::Assign(target, empty);
-  EXPECT_TRUE(L::Is_Identical(target, L::Empty_List));
+  EXPECT_TRUE(Is_Empty_List(target));
 }
 
 TEST_F(String_Lists_Editing, Set_Replaces_The_Neighbour_And_Moves_Nothing) {
@@ -403,7 +408,7 @@ TEST_F(String_Lists_Editing, Equality_Compares_Items_And_Not_Positions) {
     Fill(left, row.Left.Letters, row.Left.Cursor, row.Left.Extra);
     Fill(right, row.Right.Letters, row.Right.Cursor, row.Right.Extra);
     EXPECT_EQ(left == right, row.Equal) << row.Left.Letters << " = " << row.Right.Letters;
-    EXPECT_TRUE(left == left);
+    EXPECT_EQ(right == left, row.Equal) << row.Right.Letters << " = " << row.Left.Letters;
   }
 }
 
