@@ -19,6 +19,7 @@
 #include "ldraw/meta_commands.hpp"
 #include "ldraw/subfile_references.hpp"
 #include "lists/string_lists.hpp"
+#include "support/name_lookup.hpp"
 #include "support/program_arguments.hpp"
 #include "support/text_files.hpp"
 #include "support/ustrings.hpp"
@@ -246,8 +247,13 @@ void Whole_Run_Of_Town(benchmark::State& state) {
   const fs::path previous_dir = fs::current_path();
   fs::current_path(town.Dir());
   const Program_Arguments arguments("tessaro", {"-model", town.Model(), "-overwrite"});
-  for (auto _ : state) Main_Procedure(arguments);
+  for (auto _ : state) {
+    // A run starts with no directory read.
+    Name_Lookup::Forget();
+    Main_Procedure(arguments);
+  }
   fs::current_path(previous_dir);
+  Name_Lookup::Forget();
   Text_Files::Set_Error(previous_error);
   progress.Close();
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * town.Files()));

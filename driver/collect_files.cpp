@@ -1,8 +1,10 @@
 #include "driver/collect_files.hpp"
 
+#include <string>
 #include <string_view>
 
 #include "driver/file_lines.hpp"
+#include "support/shown_names.hpp"
 
 namespace Tessaro {
 
@@ -15,41 +17,28 @@ std::string_view Announce_Next(Name_Lists::List& scanned_files) {
   Name_Lists::Remove(scanned_files, Name_Lists::Front, Name_Lists::Next, false);
   Text_Files::Output_File& error = Text_Files::Current_Error();
   error.Put("Adding \"");
-  error.Put(name);
+  Put_Name(error, name);
   error.Put_Line(" to the MPD file.");
   return name;
 }
 
 }  // namespace
 
-Text_Files::Output_File& Choose_Output(const std::string& mpd_file_name, bool overwrite,
-                                       Text_Files::Output_File& file) {
-  // Anything standing under the name counts, not only a readable file: an
-  // unreadable document or a dangling link must not be replaced unasked.
-  if (overwrite || !Text_Files::Name_Is_Taken(mpd_file_name)) {
-    file.Create(mpd_file_name);
-    return file;
-  }
-  Text_Files::Current_Error().Put_Line(
-      "There is allready a file named \"" + mpd_file_name +
-      "\". The data are written to standard output instead. Please use the -overwrite "
-      "argument if you want to overwrite the existing file.");
-  return Text_Files::Output_File::Standard_Output();
-}
-
-void Collect_Files(Name_Lists::List& scanned_files, Text_Files::Output_File& output,
+void Collect_Files(Name_Lists::List& scanned_files, Document_Output& document,
                    std::size_t block_size) {
+  using Role = Document_Output::Input_Role;
   Text_Files::Current_Error().Put_Line("Collecting the LDraw files...");
-  Section_Writer sections(output, false);
+  Section_Writer sections(document.Output(), false);
   Text_Files::Input_File file(block_size);
   std::string name;
   while (!Name_Lists::Is_Empty(scanned_files)) {
     name.assign(Announce_Next(scanned_files));
     sections.Begin(name);
+    if (document.Role_Of_Input(name, nullptr) == Role::Own_Section) continue;
     file.Open(name);
-    // The document itself among its sources: its header only, never a read
-    // of what is being written.
-    if (!Text_Files::Is_Same_File(file.Identity(), output.Identity())) {
+    // Asked again of the file opened now: the name may lead elsewhere than
+    // when it was scanned.
+    if (document.Role_Of_Input(name, &file.Identity()) == Role::Read) {
       Pass_Lines(file, nullptr, &sections);
     }
     file.Close();

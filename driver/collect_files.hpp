@@ -1,26 +1,21 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 
+#include "driver/document_output.hpp"
 #include "driver/scan_files.hpp"
 #include "driver/sections.hpp"
 #include "support/text_files.hpp"
 
 namespace Tessaro {
 
-// The stream the document goes to: File, created under MPD_File_Name, when
-// Overwrite is asked or nothing stands under that name; otherwise standard
-// output, after a line on the error channel, leaving the existing file as it
-// is. Raises Name_Error when the file cannot be created.
-Text_Files::Output_File& Choose_Output(const std::string& mpd_file_name, bool overwrite,
-                                       Text_Files::Output_File& file);
-
 // The writing phase after a scan that wrote no sections: reads each file of
-// Scanned_Files again, in order, and writes its section to Output; empties
-// Scanned_Files. Files are read through blocks of Block_Size bytes; tests
-// pass tiny ones.
-void Collect_Files(Name_Lists::List& scanned_files, Text_Files::Output_File& output,
+// Scanned_Files again, in order, writes its section to the document and
+// empties Scanned_Files. The document's own name gets its header only, and
+// each file is judged again as it is opened now, since its name may lead
+// elsewhere than when it was scanned (Document_Output::Role_Of_Input).
+// Files are read through blocks of Block_Size bytes; tests pass tiny ones.
+void Collect_Files(Name_Lists::List& scanned_files, Document_Output& document,
                    std::size_t block_size = Text_Files::Input_File::Default_Block_Size);
 
 // The writing phase after a scan that wrote the sections: the lines it shows

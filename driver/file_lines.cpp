@@ -5,6 +5,7 @@
 #include "ldraw/line_kinds.hpp"
 #include "ldraw/line_pieces.hpp"
 #include "ldraw/subfile_references.hpp"
+#include "support/file_system.hpp"
 
 namespace Tessaro {
 
@@ -12,7 +13,7 @@ std::int64_t Pass_Lines(Text_Files::Input_File& file, Reference_Queue* reference
                         Section_Writer* section) {
   std::int64_t bad_line = 0;
   std::string name;
-  Reference_Pieces long_line(Text_Files::Longest_Path());
+  Reference_Pieces long_line(File_System::Longest_Name);
   while (!file.End_Of_File()) {
     Text_Files::Input_File::Line_Piece piece = file.Read_Line_Piece();
     try {
@@ -22,7 +23,7 @@ std::int64_t Pass_Lines(Text_Files::Input_File& file, Reference_Queue* reference
         if (section != nullptr) section->Put_Line(piece.Text, kind == Line_Kind::File_Command);
         if (references != nullptr && kind == Line_Kind::Subfile_Reference) {
           Extract_Subfile_Name(piece.Text, name);
-          if (name.size() <= Text_Files::Longest_Path()) references->Queue(name);
+          if (name.size() <= File_System::Longest_Name) references->Queue(name);
         }
         continue;
       }

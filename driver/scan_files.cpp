@@ -3,6 +3,7 @@
 #include "driver/file_lines.hpp"
 #include "support/failures.hpp"
 #include "support/file_system.hpp"
+#include "support/shown_names.hpp"
 
 namespace Tessaro {
 
@@ -28,30 +29,31 @@ private:
   bool Has_Previous_ = false;
 };
 
-// Reads one open file and queues every name it refers to, in the order of
-// its lines; with Sections, writes its section too.
+// Reads one file, open in File unless the name is the document's own, and
+// queues every name it refers to, in the order of its lines; with Sections,
+// writes its section too.
 void Scan_File(const std::string& file_name, Text_Files::Input_File& file, Queue_Of_Lists& queue,
-               const Text_Files::Output_File& output, Section_Writer* sections) {
+               const Document_Output& document, Section_Writer* sections) {
   Text_Files::Output_File& error = Text_Files::Current_Error();
   error.Put("Scanning \"");
-  error.Put(file_name);
+  Put_Name(error, file_name);
   error.Put("\"... ");
   std::int64_t bad_line = 0;
   try {
-    // Reading the document being written would never end. The run's own new
-    // document is empty when it is scanned, so its section is its header;
-    // standard output sent onto an input would hold the document in place of
-    // that input's lines, so the run stops before it writes any of it.
-    const bool is_output = Text_Files::Is_Same_File(file.Identity(), output.Identity());
-    if (is_output && &output == &Text_Files::Output_File::Standard_Output()) {
-      throw Name_Error(File_Message(file_name, "Is also the standard output"));
-    }
+    // Asked of the file opened, before any of its section is written: the
+    // document's own section is its header, since the document that will
+    // stand under its name is the one being written; an input that the
+    // document would write into ends the run.
+    using Role = Document_Output::Input_Role;
+    const Role role =
+        document.Role_Of_Input(file_name, file.Is_Open() ? &file.Identity() : nullptr);
     if (sections != nullptr) sections->Begin(file_name);
-    if (!is_output) bad_line = Pass_Lines(file, &queue, sections);
+    if (role == Role::Read) bad_line = Pass_Lines(file, &queue, sections);
     file.Close();
   } catch (...) {
-    error.Put_Line("Tessaro.Scan_File: An unexpected exception occured while processing the file " +
-                   file_name + ". Aborting...");
+    error.Put("Tessaro.Scan_File: An unexpected exception occured while processing the file ");
+    Put_Name(error, file_name);
+    error.Put_Line(". Aborting...");
     throw;
   }
   if (bad_line != 0) {
@@ -67,8 +69,7 @@ void Scan_File(const std::string& file_name, Text_Files::Input_File& file, Queue
 // The work list is filtered only when a name is taken: a name is queued
 // once, and whether its file exists is learnt by opening it, once.
 void Scan_Files(const std::string& model_file_name, Scan_Lists& lists,
-                const Text_Files::Output_File& output, Section_Writer* sections,
-                std::size_t block_size) {
+                const Document_Output& document, Section_Writer* sections, std::size_t block_size) {
   Queue_Of_Lists queue(lists);
   queue.Queue(model_file_name);
   Text_Files::Current_Error().Put_Line("Scanning LDraw files...");
@@ -79,11 +80,14 @@ void Scan_Files(const std::string& model_file_name, Scan_Lists& lists,
         Name_Lists::Get(lists.Files_To_Scan, Name_Lists::Front, Name_Lists::Next, false);
     Name_Lists::Remove(lists.Files_To_Scan, Name_Lists::Front, Name_Lists::Next, false);
     name.assign(held);
-    if (!File_System::Open_If_Exists(file, name)) {
+    // The document's own name has its section whether or not a file stands
+    // there yet.
+    if (!File_System::Open_If_Exists(file, name) &&
+        document.Role_Of_Input(name, nullptr) != Document_Output::Input_Role::Own_Section) {
       Name_Lists::Insert(lists.Unavailable_Files, held, Name_Lists::Rear);
       continue;
     }
-    Scan_File(name, file, queue, output, sections);
+    Scan_File(name, file, queue, document, sections);
     Name_Lists::Insert(lists.Scanned_Files, held, Name_Lists::Rear);
   }
 }

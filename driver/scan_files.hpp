@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "driver/document_output.hpp"
 #include "driver/queued_names.hpp"
 #include "driver/sections.hpp"
 #include "lists/generic_lists.hpp"
@@ -38,12 +39,13 @@ struct Scan_Lists {
 // section is written as the file is read, so every file is read once; a
 // write that fails is kept by Sections and the scanning goes on.
 //
-// A file that is Output itself is taken as scanned but never read: its
-// section is its header. Unless Output is standard output: then it raises
-// Name_Error, before any of the document is written. Files are read through
-// blocks of Block_Size bytes; tests pass tiny ones.
+// A name that is the document's own is taken as scanned but never read: its
+// section is its header. An input that the document would write into raises
+// Name_Error, before any of its section is written
+// (Document_Output::Role_Of_Input). Files are read through blocks of
+// Block_Size bytes; tests pass tiny ones.
 void Scan_Files(const std::string& model_file_name, Scan_Lists& lists,
-                const Text_Files::Output_File& output, Section_Writer* sections = nullptr,
+                const Document_Output& document, Section_Writer* sections = nullptr,
                 std::size_t block_size = Text_Files::Input_File::Default_Block_Size);
 
 }  // namespace Tessaro

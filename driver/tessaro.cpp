@@ -1,13 +1,20 @@
 #include "driver/tessaro.hpp"
 
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <new>
+#include <string_view>
 
 #include "driver/collect_files.hpp"
 #include "driver/command_line_processing.hpp"
+#include "driver/document_output.hpp"
 #include "driver/scan_files.hpp"
-#include "ldraw/letter_case.hpp"
 #include "ldraw/subfile_references.hpp"
 #include "support/debugged.hpp"
+#include "support/letter_case.hpp"
+#include "support/shown_names.hpp"
+#include "support/signal_cleanup.hpp"
 #include "support/standard_descriptors.hpp"
 #include "support/text_files.hpp"
 
@@ -29,7 +36,7 @@ void Main_Procedure(const Program_Arguments& arguments) {
   const Command_Line_Processing command_line(Program_Argument_Table(), arguments);
   Scan_Lists lists;
   Model_Names names;
-  Text_Files::Output_File document;
+  Document_Output document;
   Text_Files::Output_File& error = Text_Files::Current_Error();
   try {
     if (command_line.Set(Argument_Type::HELP) || !command_line.Set(Argument_Type::MODEL)) {
@@ -39,30 +46,33 @@ void Main_Procedure(const Program_Arguments& arguments) {
       return;
     }
     names = Derive_Names(command_line.Value(Argument_Type::MODEL, 1));
-    error.Put_Line("Collecting \"" + names.Model_File_Name + "\" and it's  submodels into \"" +
-                   names.MPD_File_Name + "\"...");
+    error.Put("Collecting \"");
+    Put_Name(error, names.Model_File_Name);
+    error.Put("\" and it's  submodels into \"");
+    Put_Name(error, names.MPD_File_Name);
+    error.Put_Line("\"...");
     // Messages go out in blocks from here on; an error channel that cannot
     // take them ends the run now, before any file is made.
     error.Flush();
-    Text_Files::Output_File& output =
-        Choose_Output(names.MPD_File_Name, command_line.Set(Argument_Type::OVERWRITE), document);
-    if (&output == &Text_Files::Output_File::Standard_Output()) {
+    document.Choose(names.MPD_File_Name, command_line.Set(Argument_Type::OVERWRITE));
+    if (&document.Output() == &Text_Files::Output_File::Standard_Output()) {
       // What reaches standard output cannot be taken back, and may share a
       // terminal or a pipe with the messages: the document follows the
       // scanning there, each file read a second time.
-      Scan_Files(names.Model_File_Name, lists, output);
-      Collect_Files(lists.Scanned_Files, output);
+      Scan_Files(names.Model_File_Name, lists, document);
+      Collect_Files(lists.Scanned_Files, document);
     } else {
       // Each file read once: its section is written as it is scanned.
-      Section_Writer sections(output, true);
-      Scan_Files(names.Model_File_Name, lists, output, &sections);
+      Section_Writer sections(document.Output(), true);
+      Scan_Files(names.Model_File_Name, lists, document, &sections);
       Report_Collected_Files(lists.Scanned_Files, sections);
     }
-    output.Close();
+    document.Finish();
     error.Put_Line("Done.");
   } catch (const Bad_LDraw_Command&) {
+    // The document is not complete: the old one stays.
     error.Put_Line("There appears to be a bug in one of the source files.");
-    document.Close();
+    document.Abandon();
   } catch (...) {
     try {
       error.Put_Line("Tessaro: An undocumented exception was raised. Aborting ...");
@@ -70,28 +80,68 @@ void Main_Procedure(const Program_Arguments& arguments) {
       // The error channel itself has failed; the failure that ends the run
       // is still the first one.
     }
+    try {
+      document.Abandon();
+    } catch (...) {
+      // Likewise: the first failure is the one reported.
+    }
     throw;
   }
 }
 
-int Report_Unhandled_Failure(const std::string& full_name, const std::string& message) noexcept {
+int Report_Unhandled_Failure(std::string_view full_name, std::string_view message) noexcept {
   try {
     Text_Files::Close_All_Files();
   } catch (...) {
     // Already ending on a failure: the one being reported is the first.
   }
+  Text_Files::Output_File* output = nullptr;
   try {
-    Text_Files::Output_File& output = Text_Files::Output_File::Standard_Output();
-    output.New_Line();
-    output.Put("raised " + full_name);
-    if (!message.empty()) output.Put(" : " + message);
-    output.New_Line();
-    output.Flush();
+    output = &Text_Files::Output_File::Standard_Output();
+  } catch (...) {
+    // No memory for the stream's buffer: the report still goes out, through
+    // the C library's own stream, which needs none.
+    for (const std::string_view part :
+         {std::string_view("\r\nraised "), full_name,
+          std::string_view(message.empty() ? "" : " : "), message, std::string_view("\r\n")}) {
+      std::fwrite(part.data(), 1, part.size(), stdout);
+    }
+    std::fflush(stdout);
+    return 1;
+  }
+  try {
+    output->New_Line();
+    output->Put("raised ");
+    output->Put(full_name);
+    if (!message.empty()) {
+      output->Put(" : ");
+      // The message names a file, which a model may have named.
+      Put_Name(*output, message);
+    }
+    output->New_Line();
+    output->Flush();
   } catch (...) {
     // Standard output is gone; the exit status still tells.
   }
   return 1;
 }
+
+namespace {
+
+// The runtime ends the process here when it has no memory left even for an
+// exception (it keeps a reserve, which the start of a starved process may
+// not have got). The report is written without allocating anything.
+[[noreturn]] void End_Without_Exception() noexcept {
+  Signal_Cleanup::Remove_Registered();
+  constexpr std::string_view Storage = "\r\nraised TESSARO.STORAGE_ERROR : Out of memory\r\n";
+  constexpr std::string_view Program = "\r\nraised TESSARO.PROGRAM_ERROR\r\n";
+  const std::string_view report = std::current_exception() ? Program : Storage;
+  std::fwrite(report.data(), 1, report.size(), stdout);
+  std::fflush(stdout);
+  std::_Exit(1);
+}
+
+}  // namespace
 
 int Run_Program(const Program_Arguments& arguments) noexcept {
   try {
@@ -114,6 +164,17 @@ int Run_Program(const Program_Arguments& arguments) noexcept {
     // Building the report itself ran out of memory.
     return 1;
   }
+}
+
+int Run_Main(int argc, const char* const* argv) noexcept {
+  std::set_terminate(End_Without_Exception);
+  Program_Arguments arguments;
+  try {
+    arguments = Program_Arguments::From_Main(argc, argv);
+  } catch (...) {
+    return Report_Unhandled_Failure("TESSARO.STORAGE_ERROR", "Out of memory");
+  }
+  return Run_Program(arguments);
 }
 
 }  // namespace Tessaro

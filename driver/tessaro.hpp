@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "support/program_arguments.hpp"
 
@@ -22,11 +23,18 @@ void Main_Procedure(const Program_Arguments& arguments);
 
 // The end of a process that a failure ends: every open file flushed and
 // closed, then on standard output a line end and "raised <full name>", with
-// " : <message>" when it has one. Returns the exit status, 1.
-int Report_Unhandled_Failure(const std::string& full_name, const std::string& message) noexcept;
+// " : <message>" when it has one (its control characters escaped where
+// standard output is a terminal). Returns the exit status, 1; needs no
+// memory of its own to report.
+int Report_Unhandled_Failure(std::string_view full_name, std::string_view message) noexcept;
 
 // Start-up, the main procedure and the end of the run, as main() runs them.
 // Returns the process's exit status.
 int Run_Program(const Program_Arguments& arguments) noexcept;
+
+// The process from main()'s words to its exit status, whatever runs out:
+// also the words themselves are taken where running out of memory is
+// reported.
+int Run_Main(int argc, const char* const* argv) noexcept;
 
 }  // namespace Tessaro

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "ldraw/letter_case.hpp"
 #include "ldraw/meta_commands.hpp"
 #include "ldraw/subfile_references.hpp"
+#include "support/letter_case.hpp"
 
 namespace {
 

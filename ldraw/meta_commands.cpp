@@ -1,6 +1,6 @@
 #include "ldraw/meta_commands.hpp"
 
-#include "ldraw/letter_case.hpp"
+#include "support/letter_case.hpp"
 #include "support/text_files.hpp"
 
 namespace Tessaro {

@@ -1,7 +1,7 @@
 #include "ldraw/subfile_references.hpp"
 
-#include "ldraw/letter_case.hpp"
 #include "ldraw/meta_commands.hpp"
+#include "support/letter_case.hpp"
 #include "support/text_files.hpp"
 
 namespace Tessaro {

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "support/failures.hpp"
+#include "support/name_lookup.hpp"
 #include "support/text_files.hpp"
 
 namespace Tessaro::File_System {
@@ -45,8 +46,10 @@ bool Exists(const std::string& name) {
 }
 
 void Copy(const std::string& source, const std::string& target) {
-  File_Handle input = Open(source, "rb", Text_Files::Name_For_Reading(source));
-  File_Handle output = Open(target, "wb", Text_Files::Name_For_Creating(target));
+  File_Handle input = Open(source, "rb", Name_Lookup::Name_For_Reading(source));
+  const std::string native_target = Name_Lookup::Name_For_Creating(target);
+  File_Handle output = Open(target, "wb", native_target);
+  Name_Lookup::Note_Created(native_target);
   char block[4096];
   for (;;) {
     const std::size_t got = std::fread(block, 1, sizeof block, input.get());
@@ -64,7 +67,7 @@ void Copy(const std::string& source, const std::string& target) {
 }
 
 void Delete(const std::string& name) {
-  const std::string native = Text_Files::Name_For_Reading(name);
+  const std::string native = Name_Lookup::Name_For_Reading(name);
   // Opening first gives the same failure as the other operations when the
   // file cannot be read.
   Open(name, "rb", native).reset();
@@ -75,7 +78,7 @@ void Delete(const std::string& name) {
 }
 
 std::int32_t Size(const std::string& name) {
-  const std::string native = Text_Files::Name_For_Reading(name);
+  const std::string native = Name_Lookup::Name_For_Reading(name);
   Open(name, "rb", native).reset();
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(native, error);

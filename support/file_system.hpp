@@ -1,5 +1,7 @@
 #pragma once
 
+#include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -7,12 +9,23 @@
 
 namespace Tessaro::File_System {
 
+// No file has a name longer than this many bytes, so a longer name needs no
+// look-up (nor room) to be known missing: the system's longest path, which
+// on Windows is 32767 UTF-16 units of up to three bytes each.
+#if defined(_WIN32)
+constexpr std::size_t Longest_Name = 3 * 32767;
+#elif defined(PATH_MAX)
+constexpr std::size_t Longest_Name = PATH_MAX;
+#else
+constexpr std::size_t Longest_Name = 4096;
+#endif
+
 // True when Name is a regular file (symbolic links followed) that can be
 // opened for reading. Directories, FIFOs, devices and sockets never exist
-// here: reading them would abort, block or never end. Writes nothing. An open
-// that fails for another reason than the file's absence (no descriptor or
-// memory left, an I/O error) is no answer: "File_System.Exists: Unexpected
-// exception." goes to standard output and the failure to the caller.
+// here: reading them would abort, block or never end. Writes nothing. When
+// the system fails the open for a reason of its own (no descriptors left, an
+// I/O error) the name is not taken for missing: Name_Error is raised, after
+// "File_System.Exists: Unexpected exception." on standard output.
 bool Exists(const std::string& name);
 
 // Exists, answered by opening the file into File, which stays open when the

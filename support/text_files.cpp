@@ -9,6 +9,8 @@
 #include <system_error>
 
 #include "support/failures.hpp"
+#include "support/name_lookup.hpp"
+#include "support/readable_files.hpp"
 #include "support/standard_descriptors.hpp"
 
 #if defined(_WIN32)
@@ -24,11 +26,7 @@
 #endif
 #include <windows.h>
 #else
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
-
-#include <climits>
 #endif
 
 namespace Tessaro::Text_Files {
@@ -48,103 +46,13 @@ constexpr char End_Of_File_Mark = '\x1a';
 
 bool Has_Nul(const std::string& name) { return name.find('\0') != std::string::npos; }
 
-bool Exists_Literally(const std::string& name) {
+// Reads of the descriptors that Readable_Files opens.
 #if defined(_WIN32)
-  std::error_code error;
-  return fs::exists(fs::symlink_status(name, error));
-#else
-  struct stat status;
-  return lstat(name.c_str(), &status) == 0;
-#endif
-}
-
-std::string Translate_Backslashes(std::string name) {
-  std::replace(name.begin(), name.end(), '\\', '/');
-  return name;
-}
-
-// Where backslashes are no separators, a name holding them may still mean a
-// directory path written for another platform.
-bool Backslash_Is_Foreign() {
-#if defined(_WIN32)
-  return false;
-#else
-  return true;
-#endif
-}
-
-// The descriptor layer under Input_File: open for reading, the status of the
-// open file, read, close.
-struct Descriptor_Status {
-  bool Regular = false;
-  std::uint64_t Size = 0;
-  File_Identity Identity;
-};
-
-#if defined(_WIN32)
-File_Identity Identity_Of_Handle(HANDLE handle) {
-  BY_HANDLE_FILE_INFORMATION information;
-  if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &information)) {
-    return {};  // a console or a pipe
-  }
-  File_Identity identity;
-  identity.Device = information.dwVolumeSerialNumber;
-  identity.Inode = (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
-  identity.Known = true;
-  return identity;
-}
-
-File_Identity Identity_Of_Descriptor(int descriptor) {
-  return Identity_Of_Handle(reinterpret_cast<HANDLE>(_get_osfhandle(descriptor)));
-}
-
-int Open_Descriptor(const std::string& name) {
-  errno = 0;
-  return _open(name.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
-}
-
-void Close_Descriptor(int descriptor) { _close(descriptor); }
-
 long long Read_Descriptor(int descriptor, char* data, std::size_t size) {
   errno = 0;
   return _read(descriptor, data, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
 }
-
-bool Status_Of(int descriptor, Descriptor_Status& status) {
-  struct _stat64 information;
-  if (_fstat64(descriptor, &information) != 0) return false;
-  status.Regular = (information.st_mode & _S_IFMT) == _S_IFREG;
-  status.Size = static_cast<std::uint64_t>(information.st_size);
-  if (status.Regular) status.Identity = Identity_Of_Descriptor(descriptor);
-  return true;
-}
 #else
-File_Identity Identity_Of(const struct stat& information) {
-  File_Identity identity;
-  identity.Device = static_cast<std::uint64_t>(information.st_dev);
-  identity.Inode = static_cast<std::uint64_t>(information.st_ino);
-  identity.Known = true;
-  return identity;
-}
-
-File_Identity Identity_Of_Descriptor(int descriptor) {
-  struct stat information;
-  if (fstat(descriptor, &information) != 0) return {};
-  return Identity_Of(information);
-}
-
-// Without blocking: a FIFO opened to be read would wait for a writer. The
-// descriptor then tells what the name denotes.
-int Open_Descriptor(const std::string& name) {
-  for (;;) {
-    errno = 0;
-    const int descriptor = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (descriptor >= 0 || errno != EINTR) return descriptor;
-  }
-}
-
-void Close_Descriptor(int descriptor) { close(descriptor); }
-
 long long Read_Descriptor(int descriptor, char* data, std::size_t size) {
   for (;;) {
     errno = 0;
@@ -152,41 +60,7 @@ long long Read_Descriptor(int descriptor, char* data, std::size_t size) {
     if (got >= 0 || errno != EINTR) return got;
   }
 }
-
-bool Status_Of(int descriptor, Descriptor_Status& status) {
-  struct stat information;
-  if (fstat(descriptor, &information) != 0) return false;
-  status.Regular = S_ISREG(information.st_mode);
-  status.Size = static_cast<std::uint64_t>(information.st_size);
-  status.Identity = Identity_Of(information);
-  return true;
-}
 #endif
-
-// The reasons for which a failed open means that no file of the name can be
-// read here: it is not there, is no file, may not be read, or the name is
-// one the system refuses. Any other reason (no descriptor, no memory, an
-// I/O error) is a failure of the run, never a missing file.
-bool Means_Absent(int code) {
-  switch (code) {
-    case ENOENT:
-    case ENOTDIR:
-    case EACCES:
-    case EPERM:
-    case ENAMETOOLONG:
-    case ELOOP:
-    case EISDIR:
-    case ENXIO:
-    case ENODEV:
-    case EBUSY:
-    case EINVAL:
-    case EILSEQ:
-    case EOVERFLOW:
-      return true;
-    default:
-      return false;
-  }
-}
 
 std::vector<Output_File*>& Open_Files() {
   static std::vector<Output_File*> files;
@@ -217,36 +91,8 @@ bool Error_Is_Terminal() {
 
 }  // namespace
 
-std::string Name_For_Reading(const std::string& name) {
-  if (!Backslash_Is_Foreign() || name.find('\\') == std::string::npos) return name;
-  if (Has_Nul(name) || Exists_Literally(name)) return name;
-  return Translate_Backslashes(name);
-}
-
-std::string Name_For_Creating(const std::string& name) {
-  if (!Backslash_Is_Foreign() || name.find('\\') == std::string::npos) return name;
-  if (Has_Nul(name) || Exists_Literally(name)) return name;
-  std::string translated = Translate_Backslashes(name);
-  const fs::path parent = fs::path(translated).parent_path();
-  std::error_code error;
-  if (parent.empty() || fs::is_directory(parent, error)) return translated;
-  return name;
-}
-
 // ---------------------------------------------------------------------------
 // Input
-
-bool Is_Same_File(const File_Identity& left, const File_Identity& right) {
-  return left.Known && right.Known && left.Device == right.Device && left.Inode == right.Inode;
-}
-
-std::size_t Longest_Path() {
-#if defined(_WIN32)
-  return 32767;  // the longest path the wide API takes; nothing opens beyond it
-#else
-  return PATH_MAX - 1;  // PATH_MAX counts the terminating NUL
-#endif
-}
 
 // End_Of_File looks five bytes ahead, so a block holds at least those.
 Input_File::Input_File(std::size_t block_size)
@@ -255,63 +101,47 @@ Input_File::Input_File(std::size_t block_size)
 Input_File::~Input_File() { Close(); }
 
 bool Input_File::Open_If_Present(const std::string& name) {
+  std::string absence;
+  return Open_Looked_Up(name, absence);
+}
+
+void Input_File::Open(const std::string& name) {
+  std::string absence;
+  if (!Open_Looked_Up(name, absence)) throw Name_Error(File_Message(name, absence));
+}
+
+// The decisions are the opened file's: a name swapped for a FIFO or a device
+// since it was last looked at is refused, never read.
+bool Input_File::Open_Looked_Up(const std::string& name, std::string& absence) {
   Close();
-  if (name.empty() || Has_Nul(name)) return false;
-  if (name.size() > Longest_Path()) return false;
-  int descriptor = Open_Descriptor(name);
-  int code = errno;
-  if (descriptor < 0 && Means_Absent(code) && Backslash_Is_Foreign() &&
-      name.find('\\') != std::string::npos && !Exists_Literally(name)) {
-    descriptor = Open_Descriptor(Translate_Backslashes(name));
-    code = errno;
-  }
-  if (descriptor < 0) {
-    if (Means_Absent(code)) return false;
-    errno = code;
-    throw Name_Error(File_Message(name, System_Reason()));
-  }
-  Descriptor_Status status;
-  if (!Status_Of(descriptor, status)) {
-    code = errno;
-    Close_Descriptor(descriptor);
-    errno = code;
-    throw Name_Error(File_Message(name, System_Reason()));
-  }
-  // Reading a FIFO, a device or a directory would block, never end or fail.
-  if (!status.Regular) {
-    Close_Descriptor(descriptor);
+  if (name.empty() || Has_Nul(name)) {
+    absence = std::strerror(ENOENT);
     return false;
   }
-  Descriptor_ = descriptor;
+  Readable_Files::Opening opening = Readable_Files::Open_Looked_Up(name);
+  if (!opening.Is_Open()) {
+    absence = std::move(opening.Absence);
+    return false;
+  }
+  Descriptor_ = opening.Descriptor;
   Owns_Descriptor_ = true;
   Regular_ = true;
   // Some regular files report no size (those of /proc): they are read to
   // their end like a stream.
-  Size_Known_ = status.Size > 0;
-  Left_ = status.Size;
-  Identity_ = status.Identity;
-  Name_ = name;
+  Size_Known_ = opening.Size > 0;
+  Left_ = opening.Size;
+  Identity_ = opening.Identity;
+  try {
+    Name_ = name;
+  } catch (...) {
+    Close();
+    throw;
+  }
   return true;
 }
 
-void Input_File::Open(const std::string& name) {
-  if (Open_If_Present(name)) return;
-  // Said again for the reason: the answer above is only whether.
-  std::string reason = std::strerror(ENOENT);
-  if (!name.empty() && !Has_Nul(name)) {
-    const int descriptor = Open_Descriptor(name);
-    if (descriptor < 0) {
-      reason = System_Reason();
-    } else {
-      Close_Descriptor(descriptor);
-      reason = "Not a regular file";
-    }
-  }
-  throw Name_Error(File_Message(name, reason));
-}
-
 void Input_File::Close() {
-  if (Owns_Descriptor_ && Descriptor_ >= 0) Close_Descriptor(Descriptor_);
+  if (Owns_Descriptor_ && Descriptor_ >= 0) Readable_Files::Close(Descriptor_);
   Descriptor_ = -1;
   Owns_Descriptor_ = false;
   Regular_ = false;
@@ -466,21 +296,29 @@ void Output_File::Create(const std::string& name) {
   if (name.empty() || Has_Nul(name)) {
     throw Name_Error(File_Message(name, "No such file or directory"));
   }
-  const std::string native = Name_For_Creating(name);
+  const std::string native = Name_Lookup::Name_For_Creating(name);
   errno = 0;
   std::FILE* stream = std::fopen(native.c_str(), "wb");
   if (stream == nullptr) throw Name_Error(File_Message(name, System_Reason()));
+  Write_To(stream, name);
+  Name_Lookup::Note_Created(native);
+}
+
+void Output_File::Write_To(std::FILE* stream, const std::string& name) {
+  try {
+    if (Is_Open()) Close();
+    // Everything that can run out of memory comes before the file counts
+    // as open: an open file is one that closing can write into.
+    Buffer_.resize(Block_Size);
+    Name_ = name;
+    Open_Files().reserve(Open_Files().size() + 1);
+  } catch (...) {
+    std::fclose(stream);
+    throw;
+  }
   std::setvbuf(stream, nullptr, _IONBF, 0);
   Kind_ = Kind::File;
   Stream_ = stream;
-  Name_ = name;
-#if defined(_WIN32)
-  Identity_ = Identity_Of_Descriptor(_fileno(stream));
-#else
-  Identity_ = Identity_Of_Descriptor(fileno(stream));
-#endif
-  Identity_Taken_ = true;
-  Buffer_.resize(Block_Size);
   Used_ = 0;
   Line_Open_ = false;
   Wrote_Anything_ = false;
@@ -518,6 +356,15 @@ void Output_File::Close() {
 }
 
 bool Output_File::Is_Open() const { return Kind_ != Kind::Closed; }
+
+bool Output_File::Is_Terminal() const {
+  if (Kind_ == Kind::Closed) return false;
+#if defined(_WIN32)
+  return _isatty(_fileno(Stream_)) != 0;
+#else
+  return isatty(fileno(Stream_)) != 0;
+#endif
+}
 
 void Output_File::Write_Raw(const char* data, std::size_t size) {
   if (size == 0) return;
@@ -619,19 +466,6 @@ void Output_File::Flush() {
   }
 }
 
-const File_Identity& Output_File::Identity() const {
-  if (!Identity_Taken_ && Kind_ == Kind::Standard_Output) {
-#if defined(_WIN32)
-    // Windows names no file for standard output; its handle knows it.
-    Identity_ = Identity_Of_Descriptor(_fileno(stdout));
-#else
-    Identity_ = Identity_Of_Descriptor(STDOUT_FILENO);
-#endif
-    Identity_Taken_ = true;
-  }
-  return Identity_;
-}
-
 Output_File& Output_File::Standard_Output() {
   static Output_File* output = [] {
     Use_Binary_Mode(stdout);
@@ -657,7 +491,7 @@ void Set_Error(Output_File& file) { Error_Channel = &file; }
 
 bool Name_Is_Taken(const std::string& name) {
   if (name.empty() || Has_Nul(name)) return false;
-  const std::string native = Name_For_Creating(name);
+  const std::string native = Name_Lookup::Name_For_Creating(name);
   std::error_code error;
   const fs::file_status status = fs::symlink_status(native, error);
   if (error || !fs::exists(status)) return false;

@@ -8,30 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "support/file_identity.hpp"
+
 namespace Tessaro::Text_Files {
-
-// How names given by models and users are turned into names of this platform.
-// A name is tried as given first; where '/' separates directories and no file
-// of the exact name exists, a name holding backslashes is tried with each
-// backslash read as '/' ("models\car.dat" lies in "models").
-std::string Name_For_Reading(const std::string& name);
-// For a file to be created: the translated name when the literal one does not
-// exist and the translated name's directory does.
-std::string Name_For_Creating(const std::string& name);
-
-// Which file an open descriptor reaches: two equal identities are one file,
-// whatever names led to it. An identity that is not Known (a console, or a
-// platform that cannot tell) equals nothing.
-struct File_Identity {
-  std::uint64_t Device = 0;
-  std::uint64_t Inode = 0;
-  bool Known = false;
-};
-bool Is_Same_File(const File_Identity& left, const File_Identity& right);
-
-// The longest name the platform can open. A longer name denotes no file, so
-// it need not be held to be found missing.
-std::size_t Longest_Path();
 
 // A text file open for reading, line by line, by the program's input
 // conventions: a line ends at LF; CR directly before LF is dropped; a byte 26
@@ -105,6 +84,8 @@ public:
   static Input_File& Standard_Input();
 
 private:
+  // Open_If_Present, with the system's reason for a name that is absent.
+  bool Open_Looked_Up(const std::string& name, std::string& absence);
   // A form feed directly after a line end of a regular file is a page end:
   // it goes with the line end and restarts the line count. It is looked for
   // only when the next byte is needed, so that the view of the line just
@@ -168,11 +149,17 @@ public:
 
   // Creates (or empties) the named file. Raises Name_Error on failure.
   void Create(const std::string& name);
+  // Writes into Stream, opened elsewhere for writing, as into a created
+  // file; closing closes it. Owns Stream from the call on, also when the
+  // call fails.
+  void Write_To(std::FILE* stream, const std::string& name);
   // Flushes, adds the final terminator where needed and closes. Standard
   // output and standard error are flushed, never closed.
   void Close();
   bool Is_Open() const;
   const std::string& Name() const { return Name_; }
+  // True when the stream goes to a terminal, where some bytes are commands.
+  bool Is_Terminal() const;
 
   void Put(std::string_view text);
   void New_Line();
@@ -196,11 +183,6 @@ public:
     End_Line();
   }
   void Flush();
-
-  // The file this stream writes into, taken once when it was created (or for
-  // a standard stream, when the program started), so that a run can tell
-  // it from its inputs and never reads what it is writing.
-  const File_Identity& Identity() const;
 
   // Standard output is written in blocks; so is standard error, unless it is
   // a terminal, where each line shows at once. Whatever standard error holds
@@ -228,8 +210,6 @@ private:
   Kind Kind_ = Kind::Closed;
   std::FILE* Stream_ = nullptr;
   std::string Name_;
-  mutable File_Identity Identity_;
-  mutable bool Identity_Taken_ = false;
   bool Line_By_Line_ = false;  // each terminator flushes
   std::vector<char> Buffer_;
   std::size_t Used_ = 0;

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "support/name_lookup.hpp"
+
 namespace Tessaro::Testing {
 
 namespace fs = std::filesystem;
@@ -48,11 +50,14 @@ std::string Read_File(const std::string& path) {
 
 Current_Directory::Current_Directory(const fs::path& path) : Previous_(fs::current_path()) {
   fs::current_path(path);
+  // The directories the lookup has read were named from the old one.
+  Name_Lookup::Forget();
 }
 
 Current_Directory::~Current_Directory() {
   std::error_code error;
   fs::current_path(Previous_, error);
+  Name_Lookup::Forget();
 }
 
 }  // namespace Tessaro::Testing

@@ -25,7 +25,8 @@ private:
 void Write_File(const std::string& path, const std::string& bytes);
 std::string Read_File(const std::string& path);
 
-// Makes the directory the current one for the object's lifetime.
+// Makes the directory the current one for the object's lifetime. The name
+// lookup forgets the directories it has read, on entry and on exit.
 class Current_Directory {
 public:
   explicit Current_Directory(const std::filesystem::path& path);

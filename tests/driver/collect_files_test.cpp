@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -24,9 +25,9 @@ using Testing::Temporary_Directory;
 using Testing::Write_File;
 
 // A file scanned and then removed before the document is written: the
-// failure leaves the phase, the sections before it stay in the document,
-// and the end of the run reports it with status 1.
-TEST(Collect_Files, AScannedFileRemovedBeforeWritingEndsTheRunKeepingTheDocumentSoFar) {
+// failure leaves the phase, and the end of the failed run leaves the old
+// document as it was and nothing else behind.
+TEST(Collect_Files, AScannedFileRemovedBeforeWritingEndsTheRunKeepingTheOldDocument) {
   Temporary_Directory directory;
   const Current_Directory inside(directory.Path());
   Write_File(
@@ -34,21 +35,20 @@ TEST(Collect_Files, AScannedFileRemovedBeforeWritingEndsTheRunKeepingTheDocument
       "0 car\n1 16 0 0 0 1 0 0 0 1 0 0 0 1 gone.dat\n1 16 0 0 0 1 0 0 0 1 0 0 0 1 last.dat\n");
   Write_File("gone.dat", "0 gone\n");
   Write_File("last.dat", "0 last\n");
+  Write_File("car.mpd", "old\n");
 
   Error_Capture error;
   Scan_Lists lists;
-  Text_Files::Output_File document;
-  document.Create("car.mpd");
+  Document_Output document;
+  document.Choose("car.mpd", true);
   Scan_Files("car.dat", lists, document);
   std::filesystem::remove("gone.dat");
 
-  std::string full_name;
   std::string message;
   try {
     Collect_Files(lists.Scanned_Files, document);
     ADD_FAILURE() << "the removed file was not noticed";
   } catch (const Name_Error& failure) {
-    full_name = failure.Full_Name();
     message = failure.Message();
   }
   EXPECT_EQ(message, "gone.dat: No such file or directory");
@@ -59,12 +59,14 @@ TEST(Collect_Files, AScannedFileRemovedBeforeWritingEndsTheRunKeepingTheDocument
             "Collecting the LDraw files...\r\n"
             "Adding \"car.dat to the MPD file.\r\nAdding \"gone.dat to the MPD file.\r\n");
 
-  // The end of the run: every open file closed with what it holds.
-  EXPECT_EQ(Report_Unhandled_Failure(full_name, message), 1);
-  EXPECT_FALSE(document.Is_Open());
-  EXPECT_EQ(Read_File("car.mpd"),
-            "0 FILE car.dat\r\n0 car\r\n1 16 0 0 0 1 0 0 0 1 0 0 0 1 gone.dat\r\n"
-            "1 16 0 0 0 1 0 0 0 1 0 0 0 1 last.dat\r\n0 FILE gone.dat\r\n");
+  document.Abandon();
+  EXPECT_FALSE(document.Output().Is_Open());
+  EXPECT_EQ(Read_File("car.mpd"), "old\n");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"car.dat", "car.mpd", "last.dat"}));
 }
 
 // Lines around FILE meta-commands, leading spaces and all, longer and
@@ -81,10 +83,10 @@ TEST(Collect_Files, LinesReadInPiecesGiveTheDocumentOfWholeLines) {
     Error_Capture error;
     Name_Lists::List names;
     for (const char* name : {"a.dat", "b.dat"}) Name_Lists::Insert(names, name, Name_Lists::Rear);
-    Text_Files::Output_File document;
-    document.Create("out.mpd");
+    Document_Output document;
+    document.Choose("out.mpd", true);
     Collect_Files(names, document, block_size);
-    document.Close();
+    document.Finish();
     error.Bytes();
     return Read_File("out.mpd");
   };
@@ -130,22 +132,22 @@ Run_Bytes Write_Document(const std::string& document_name, bool one_pass, std::s
   Run_Bytes bytes;
   Error_Capture error;
   Scan_Lists lists;
-  Text_Files::Output_File document;
-  document.Create(document_name);
+  Document_Output document;
   try {
+    document.Choose(document_name, true);
     if (one_pass) {
-      Section_Writer sections(document, true);
+      Section_Writer sections(document.Output(), true);
       Scan_Files("car.dat", lists, document, &sections, block_size);
       Report_Collected_Files(lists.Scanned_Files, sections);
     } else {
       Scan_Files("car.dat", lists, document, nullptr, block_size);
       Collect_Files(lists.Scanned_Files, document, block_size);
     }
-    document.Close();
+    document.Finish();
   } catch (const Failure& failure) {
     bytes.Failure = failure.Full_Name() + " " + failure.Message();
     try {
-      document.Close();
+      document.Abandon();
     } catch (const Failure&) {
     }
   }

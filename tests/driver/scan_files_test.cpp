@@ -25,10 +25,10 @@ struct Scan_Result {
 Scan_Result Scan(std::size_t block_size) {
   Error_Capture error;
   Scan_Lists lists;
-  Text_Files::Output_File document;
-  document.Create("car.mpd");
+  Document_Output document;
+  document.Choose("car.mpd", true);
   Scan_Files("car.dat", lists, document, nullptr, block_size);
-  document.Close();
+  document.Finish();
   Scan_Result result;
   while (!Name_Lists::Is_Empty(lists.Scanned_Files)) {
     result.Scanned.emplace_back(

@@ -179,22 +179,100 @@ TEST_F(Run_In_Directory, NamesAreBytesWithTheirControlAndNonAsciiCharacters) {
             Progress("car", {"car.dat", "cr.dat\r", "\xE4rger.dat", "\xC3\xA9t\xC3\xA9.dat"}));
 }
 
-// A reference in the wrong letter case finds its file only where the file
-// system ignores letter case: the name is lower-cased, the file on disk is not.
-TEST_F(Run_In_Directory, LetterCaseOfFileNamesIsTheFileSystems) {
-  File("car.dat", "1 0 0 0 0 1 0 0 0 1 0 0 0 1 Sub.DAT\n");
-  File("Sub.dat", "0 sub\n");
-  const Run_Result result = Run({"-model", "car"});
-  EXPECT_EQ(result.Exit_Status, 0);
-  const std::string car = "0 FILE car.dat\n1 0 0 0 0 1 0 0 0 1 0 0 0 1 Sub.DAT\n";
-  if (Target_Is_Windows()) {
-    EXPECT_EQ(Document(), Crlf(car + "0 FILE sub.dat\n0 sub\n"));
-    EXPECT_EQ(result.Standard_Error, Progress("car", {"car.dat", "sub.dat"}));
-  } else {
-    EXPECT_EQ(Document(), Crlf(car));
-    EXPECT_EQ(result.Standard_Error, Progress("car", {"car.dat"}));
+// LDraw names ignore letter case: a file is found whatever the case of its name
+// on disk, while the document and the messages keep the name as formed.
+struct Letter_Case_Case {
+  const char* Name;
+  std::vector<std::string> Tree;  // a name ending in '/' is a directory
+  std::string Model;              // the -model word
+  std::string Document;           // where the document is created
+  std::string Sections;           // the document after the model's section
+  std::vector<std::string> Scanned;
+  bool Needs_Case_Sensitive_Names;  // two names that differ in case only
+};
+
+void PrintTo(const Letter_Case_Case& c, std::ostream* out) { *out << c.Name; }
+
+class Letter_Case : public ::testing::TestWithParam<Letter_Case_Case> {};
+
+// Every model of the table refers to the same four names.
+const std::string Model_Body =
+    "1 0 0 0 0 1 0 0 0 1 0 0 0 1 Wheel.DAT\n"
+    "1 0 0 0 0 1 0 0 0 1 0 0 0 1 parts\\S\\Stud.dat\n"
+    "1 0 0 0 0 1 0 0 0 1 0 0 0 1 sub.dat\n"
+    "1 0 0 0 0 1 0 0 0 1 0 0 0 1 none.dat\n";
+
+TEST_P(Letter_Case, FilesAreFoundWhateverTheirCaseOnDisk) {
+  const Letter_Case_Case& c = GetParam();
+  if (c.Needs_Case_Sensitive_Names && Target_Is_Windows()) {
+    GTEST_SKIP() << "Windows file names cannot differ in letter case only.";
   }
+  Temporary_Directory directory;
+  for (const std::string& entry : c.Tree) {
+    const fs::path path = directory.Path() / entry;
+    fs::create_directories(entry.back() == '/' ? path : path.parent_path());
+    if (entry.back() != '/') Write_File(path.string(), "0 " + entry + "\n" + Model_Body);
+  }
+  const Run_Result result = Run_Tessaro(directory.Path().string(), {"-model", c.Model});
+  EXPECT_EQ(result.Exit_Status, 0);
+  EXPECT_EQ(result.Standard_Output, "");
+  const std::string model_file = c.Scanned.front();
+  const std::string model = model_file.substr(0, model_file.size() - 4);
+  EXPECT_EQ(result.Standard_Error, Progress(model, c.Scanned));
+  EXPECT_EQ(Read_File(directory / c.Document), Crlf(c.Sections));
 }
+
+std::string Section(const std::string& formed, const std::string& on_disk) {
+  return "0 FILE " + formed + "\n0 " + on_disk + "\n" + Model_Body;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Trees, Letter_Case,
+    ::testing::Values(
+        Letter_Case_Case{"mixed_case_model_and_subfile",
+                         {"Car.dat", "WHEEL.dat"},
+                         "Car",
+                         "car.mpd",
+                         Section("car.dat", "Car.dat") + Section("wheel.dat", "WHEEL.dat"),
+                         {"car.dat", "wheel.dat"},
+                         false},
+        Letter_Case_Case{
+            "mixed_case_directories_through_backslashes",
+            {"car.dat", "Parts/s/STUD.DAT"},
+            "car",
+            "car.mpd",
+            Section("car.dat", "car.dat") + Section("parts\\s\\stud.dat", "Parts/s/STUD.DAT"),
+            {"car.dat", "parts\\s\\stud.dat"},
+            false},
+        Letter_Case_Case{"lower_case_wins_over_capitals",
+                         {"car.dat", "Sub.dat", "sub.dat"},
+                         "car",
+                         "car.mpd",
+                         Section("car.dat", "car.dat") + Section("sub.dat", "sub.dat"),
+                         {"car.dat", "sub.dat"},
+                         true},
+        Letter_Case_Case{"first_in_byte_order",
+                         {"car.dat", "sUB.dat", "Sub.dat", "SUB.dat"},
+                         "car",
+                         "car.mpd",
+                         Section("car.dat", "car.dat") + Section("sub.dat", "SUB.dat"),
+                         {"car.dat", "sub.dat"},
+                         true},
+        Letter_Case_Case{"nothing_matches",
+                         {"car.dat", "nonee.dat", "none.ldr"},
+                         "car",
+                         "car.mpd",
+                         Section("car.dat", "car.dat"),
+                         {"car.dat"},
+                         false},
+        Letter_Case_Case{"document_beside_the_model_found",
+                         {"Models/CAR.dat"},
+                         "models/car",
+                         "Models/car.mpd",
+                         Section("models/car.dat", "Models/CAR.dat"),
+                         {"models/car.dat"},
+                         false}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 // A backslash is a separator on Windows; elsewhere it may be part of a name,
 // and a file of the literal name wins over the directory path.

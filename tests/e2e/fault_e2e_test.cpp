@@ -4,9 +4,16 @@
 // reported and status 1, and touches no file it was not asked to write.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -103,8 +110,9 @@ protected:
   void File(const std::string& name, const std::string& bytes) {
     Write_File(Directory / name, bytes);
   }
-  Run_Result Run(const std::vector<std::string>& words, const std::string& tail = "") {
-    return Run_Tessaro(Directory.Path().string(), words, tail);
+  Run_Result Run(const std::vector<std::string>& words, const std::string& tail = "",
+                 const std::string& head = "") {
+    return Run_Tessaro(Directory.Path().string(), words, tail, head);
   }
   std::string Read(const std::string& name) { return Read_File(Directory / name); }
 
@@ -128,14 +136,16 @@ TEST_F(Fault, StandardOutputOnAFullDeviceEndsWithTheFailure) {
 struct Full_Case {
   const char* Name;
   std::size_t Model_Lines;  // each "0 x", so the document outgrows the file system
+  bool Old_Document;
 };
 void PrintTo(const Full_Case& c, std::ostream* out) { *out << c.Name; }
 
 class Full_File_System : public Fault, public ::testing::WithParamInterface<Full_Case> {};
 
 // Large documents fail while they are written, small ones when they are
-// closed: both report, keep what was written, and never say "Done.".
-TEST_P(Full_File_System, TheDocumentFileReportsTheFailureAndKeepsWhatWasWritten) {
+// closed: both report, never say "Done.", and leave the old document, or
+// none, and nothing else.
+TEST_P(Full_File_System, TheDocumentFileReportsTheFailureAndLeavesWhatStoodThere) {
   if (!Is_Root()) GTEST_SKIP() << "mounting a small file system needs root";
   const fs::path full = Directory.Path() / "full";
   Tmpfs_Mount mount(full, "size=64k");
@@ -144,8 +154,10 @@ TEST_P(Full_File_System, TheDocumentFileReportsTheFailureAndKeepsWhatWasWritten)
   for (std::size_t i = 0; i < GetParam().Model_Lines; ++i) model += "0 x\n";
   File("model.dat", model);
   fs::create_symlink("../model.dat", full / "car.dat");
+  if (GetParam().Old_Document) Write_File((full / "car.mpd").string(), "old\n");
+  const auto before = Snapshot(full);
 
-  const Run_Result result = Run_Tessaro(full.string(), {"-model", "car"});
+  const Run_Result result = Run_Tessaro(full.string(), {"-model", "car", "-overwrite"});
   EXPECT_EQ(result.Exit_Status, 1);
   EXPECT_EQ(result.Standard_Output,
             Expected_Report(result.Standard_Output, "TESSARO.IO.DEVICE_ERROR", "car.mpd",
@@ -153,17 +165,14 @@ TEST_P(Full_File_System, TheDocumentFileReportsTheFailureAndKeepsWhatWasWritten)
   std::string expected = Progress({"car.dat"});
   expected.resize(expected.size() - Crlf("Done.\n").size());
   EXPECT_EQ(result.Standard_Error, expected + Undocumented);
-  const std::string document = Read_File((full / "car.mpd").string());
-  const std::string complete = Crlf("0 FILE car.dat\n" + model);
-  EXPECT_GT(document.size(), 0u);
-  EXPECT_LT(document.size(), complete.size());
-  EXPECT_EQ(document, complete.substr(0, document.size()));
+  EXPECT_EQ(Snapshot(full), before);
   EXPECT_EQ(Read("model.dat"), model);
 }
 
 INSTANTIATE_TEST_SUITE_P(Document, Full_File_System,
-                         ::testing::Values(Full_Case{"fails_while_writing", 250000},
-                                           Full_Case{"fails_when_closed", 25000}),
+                         ::testing::Values(Full_Case{"fails_while_writing", 250000, false},
+                                           Full_Case{"fails_when_closed", 25000, false},
+                                           Full_Case{"fails_over_an_old_document", 250000, true}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // ---------------------------------------------------------------------------
@@ -274,18 +283,37 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------
 // The document among its own inputs.
 
-TEST_F(Fault, AModelReferringToItsOwnDocumentGetsItsEmptySection) {
-  // Created anew, the document is empty when it is scanned; what stood
-  // there before the run is gone by then.
-  const std::string model = "0 car\n" + Reference_Prefix + "car.mpd\n";
+struct Own_Document_Case {
+  const char* Name;
+  std::string Reference;  // how the model names its own document
+  bool Old_Document;
+};
+void PrintTo(const Own_Document_Case& c, std::ostream* out) { *out << c.Name; }
+
+class Own_Document : public Fault, public ::testing::WithParamInterface<Own_Document_Case> {};
+
+// The document that will stand under its name is the one being written, so
+// its section is its header, whatever stood there before the run.
+TEST_P(Own_Document, AModelReferringToItsOwnDocumentGetsItsEmptySection) {
+  const std::string reference = GetParam().Reference;
+  const std::string model = "0 car\n" + Reference_Prefix + reference + "\n";
   File("car.dat", model);
-  File("car.mpd", "0 old document\n" + Reference_Prefix + "old.dat\n");
-  File("old.dat", "0 old\n");
+  if (GetParam().Old_Document) {
+    File("car.mpd", "0 old document\n" + Reference_Prefix + "old.dat\n");
+    File("old.dat", "0 old\n");
+  }
   const Run_Result result = Run({"-model", "car", "-overwrite"});
   EXPECT_EQ(result.Exit_Status, 0);
-  EXPECT_EQ(result.Standard_Error, Progress({"car.dat", "car.mpd"}));
-  EXPECT_EQ(Read("car.mpd"), Crlf("0 FILE car.dat\n" + model + "0 FILE car.mpd\n"));
+  EXPECT_EQ(result.Standard_Error, Progress({"car.dat", reference}));
+  EXPECT_EQ(Read("car.mpd"), Crlf("0 FILE car.dat\n" + model + "0 FILE " + reference + "\n"));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, Own_Document,
+    ::testing::Values(Own_Document_Case{"over_an_old_document", "car.mpd", true},
+                      Own_Document_Case{"without_an_old_document", "car.mpd", false},
+                      Own_Document_Case{"spelt_otherwise", "./car.mpd", true}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 struct Onto_Input_Case {
   const char* Name;
@@ -402,6 +430,507 @@ TEST_F(Fault, ClosedStandardInputDoesNotMatter) {
   EXPECT_EQ(result.Exit_Status, 0);
   EXPECT_EQ(result.Standard_Error, Progress({"car.dat", "wheel.dat"}));
   EXPECT_EQ(Read("car.mpd"), Crlf("0 FILE car.dat\n" + model + "0 FILE wheel.dat\n0 wheel\n"));
+}
+
+// ---------------------------------------------------------------------------
+// Runs that fail or are stopped while the document is being made leave what
+// stood under its name as it was, and nothing else.
+
+// Limits on memory and descriptors are the sanitizers' undoing, not the
+// program's.
+bool Is_Sanitized() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return true;
+#else
+  return false;
+#endif
+#else
+  return false;
+#endif
+}
+
+// The program never started: the system's loader failed for want of a
+// resource that the test took away.
+bool Loader_Failed(const Run_Result& result) {
+  return result.Exit_Status == 127 &&
+         result.Standard_Error.find("error while loading shared libraries") != std::string::npos;
+}
+
+// A run in progress may have its temporary file beside the document (on
+// Windows; on Linux the file has no name until it is whole).
+std::map<std::string, std::string> Without_Temporary_Files(
+    std::map<std::string, std::string> entries) {
+  std::erase_if(entries, [](const auto& entry) {
+    const std::string& name = entry.first;
+    return name.rfind(".car.mpd.", 0) == 0 && name.size() > 4 &&
+           name.compare(name.size() - 4, 4, ".tmp") == 0;
+  });
+  return entries;
+}
+
+struct Limited_Runs {
+  std::vector<Run_Result> Failed;
+  int Succeeded = 0;
+};
+
+// -model car -overwrite in Directory over an old document under each limit
+// from First to Last (Limit_Command and the value, run before the program), one
+// Step apart: each run ends
+// with the Complete document and status 0, or with status 1 and the old
+// document; nothing else ever changes. Runs the loader could not start are
+// left out; after three runs that succeed, larger limits are not tried.
+Limited_Runs Run_Under_Limits(const fs::path& directory, const std::string& limit_command,
+                              int first, int last, int step, const std::string& complete) {
+  Limited_Runs runs;
+  for (int limit = first; limit <= last && runs.Succeeded < 3; limit += step) {
+    Write_File((directory / "car.mpd").string(), "old\n");
+    auto expected = Snapshot(directory);
+    const Run_Result result = Run_Tessaro(directory.string(), {"-model", "car", "-overwrite"}, "",
+                                          limit_command + " " + std::to_string(limit));
+    if (Loader_Failed(result)) continue;
+    if (result.Exit_Status == 0) {
+      ++runs.Succeeded;
+      expected["car.mpd"] = complete;
+    } else {
+      EXPECT_EQ(result.Exit_Status, 1)
+          << limit_command << " " << limit << ": " << result.Standard_Error;
+      runs.Failed.push_back(result);
+    }
+    EXPECT_EQ(Snapshot(directory), expected) << limit_command << " " << limit;
+  }
+  return runs;
+}
+
+// References to one small file, pad.dat, under hundreds of long spellings
+// ("././pad.dat"), each a file of the document: the messages of their
+// scanning fill more than a megabyte, so the error channel, written in
+// blocks to a pipe, is written while the scan goes on.
+std::string Many_Long_References() {
+  std::string lines;
+  for (int dots = 1300; dots < 1900; ++dots) {
+    std::string name;
+    for (int i = 0; i < dots; ++i) name += "./";
+    lines += Reference_Prefix + name + "pad.dat\n";
+  }
+  return lines;
+}
+
+// A run held in the middle. Its error channel is a small pipe that the test
+// reads only until the messages show a point of the run; then it stops
+// reading, and the program blocks in a write of messages that follow, until
+// Finish reads the rest. The fixture must have far more messages after the
+// point than the pipe holds, so that no later step of the run (the
+// document's commit above all) comes before that write.
+class Held_Run {
+public:
+  Held_Run(const fs::path& directory, const std::vector<std::string>& words) {
+    int pipe_ends[2];
+    if (pipe2(pipe_ends, O_CLOEXEC) != 0) return;
+    fcntl(pipe_ends[1], F_SETPIPE_SZ, 4096);
+    Read_End_ = pipe_ends[0];
+    std::string command = "exec " + Tessaro_Command();
+    for (const std::string& word : words) command += " " + Quoted(word);
+    const std::string output = Captures_ / "stdout";
+    Child_ = fork();
+    if (Child_ == 0) {
+      const int output_file = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (chdir(directory.c_str()) != 0 || output_file < 0 || dup2(output_file, 1) < 0 ||
+          dup2(pipe_ends[1], 2) < 0) {
+        _exit(126);
+      }
+      execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(pipe_ends[1]);
+  }
+  ~Held_Run() {
+    if (Child_ > 0) {
+      kill(Child_, SIGKILL);
+      waitpid(Child_, nullptr, 0);
+    }
+    if (Read_End_ >= 0) close(Read_End_);
+  }
+  Held_Run(const Held_Run&) = delete;
+  Held_Run& operator=(const Held_Run&) = delete;
+
+  // Reads the messages until they hold Point; true once they do. The
+  // program has then written the messages up to the point and goes on no
+  // further than the pipe lets it.
+  bool Held(const std::string& point) {
+    if (Child_ <= 0) return false;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (Error_.find(point) == std::string::npos) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          give_up - std::chrono::steady_clock::now());
+      pollfd readable{Read_End_, POLLIN, 0};
+      if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) <= 0) {
+        return false;
+      }
+      // Little at a time, so that the reading stops close behind the point.
+      char block[64];
+      const ssize_t got = read(Read_End_, block, sizeof block);
+      if (got <= 0) return false;
+      Error_.append(block, static_cast<std::size_t>(got));
+    }
+    return true;
+  }
+
+  void Signal(int signal_number) const { kill(Child_, signal_number); }
+
+  // Lets the program go on (or, with Close_Error_Channel, breaks its error
+  // channel) and waits for its end; the exit status as Run_Tessaro tells it.
+  Run_Result Finish(bool close_error_channel = false) {
+    if (close_error_channel) {
+      close(Read_End_);
+      Read_End_ = -1;
+    } else {
+      char block[4096];
+      for (ssize_t got; (got = read(Read_End_, block, sizeof block)) > 0;) {
+        Error_.append(block, static_cast<std::size_t>(got));
+      }
+    }
+    Run_Result result;
+    int status = 0;
+    if (Child_ > 0 && waitpid(Child_, &status, 0) == Child_) {
+      result.Exit_Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    Child_ = -1;
+    result.Standard_Error = Error_;
+    result.Standard_Output = Read_File(Captures_ / "stdout");
+    return result;
+  }
+
+private:
+  Temporary_Directory Captures_;
+  pid_t Child_ = -1;
+  int Read_End_ = -1;
+  std::string Error_;
+};
+
+// Where the held runs below are held: wheel.dat is scanned, the pads are not.
+const std::string Wheel_Scanned = Crlf("Scanning \"wheel.dat\"... Done.\n");
+
+struct Stop_Case {
+  const char* Name;
+  int Signal;  // SIGPIPE: the error channel's reader goes away
+  bool Old_Document;
+};
+void PrintTo(const Stop_Case& c, std::ostream* out) { *out << c.Name; }
+
+class Stopped_Run : public Fault, public ::testing::WithParamInterface<Stop_Case> {};
+
+// Stopped between two sections of a large document, megabytes of it written.
+TEST_P(Stopped_Run, LeavesWhatStoodUnderTheNameAndNothingElse) {
+  if (Target_Is_Windows()) {
+    GTEST_SKIP() << "POSIX signals reach a program under wine as no Windows program gets them";
+  }
+  std::string model = "0 car\n" + Reference_Prefix + "wheel.dat\n" + Many_Long_References();
+  for (int i = 0; i < 200000; ++i) model += "0 a line of the model, to make the document large\n";
+  File("car.dat", model);
+  File("wheel.dat", "0 wheel\n");
+  File("pad.dat", "0 pad\n");
+  if (GetParam().Old_Document) File("car.mpd", "old\n");
+  const auto before = Snapshot(Directory.Path());
+
+  Held_Run run(Directory.Path(), {"-model", "car", "-overwrite"});
+  ASSERT_TRUE(run.Held(Wheel_Scanned));
+  if (GetParam().Signal != SIGPIPE) run.Signal(GetParam().Signal);
+  const Run_Result result = run.Finish(GetParam().Signal == SIGPIPE);
+  EXPECT_EQ(result.Exit_Status, 128 + GetParam().Signal);
+  EXPECT_EQ(Snapshot(Directory.Path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, Stopped_Run,
+                         ::testing::Values(Stop_Case{"interrupt", SIGINT, true},
+                                           Stop_Case{"terminate", SIGTERM, false},
+                                           Stop_Case{"hang_up", SIGHUP, true},
+                                           Stop_Case{"broken_pipe", SIGPIPE, true},
+                                           Stop_Case{"kill", SIGKILL, true},
+                                           Stop_Case{"kill_without_old_document", SIGKILL, false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+struct Meanwhile_Case {
+  const char* Name;
+  std::function<void(const fs::path&)> Change;  // made while the run is held
+  // With an old document and without -overwrite: the document goes to
+  // standard output, each file read again after the scan. Otherwise a new
+  // document file is written.
+  bool To_Standard_Output;
+  std::string Report;
+};
+void PrintTo(const Meanwhile_Case& c, std::ostream* out) { *out << c.Name; }
+
+class Changed_Meanwhile : public Fault, public ::testing::WithParamInterface<Meanwhile_Case> {};
+
+// While the files are scanned: a sub-file scanned already, which standard
+// output gets only after the scan, becomes something that would hang the
+// run or never end; or a file appears under the document's name that no run
+// was asked to replace. The run fails, and changes nothing.
+TEST_P(Changed_Meanwhile, TheRunFailsAndChangesNothing) {
+  const std::string model = "0 car\n" + Reference_Prefix + "wheel.dat\n" + Many_Long_References();
+  File("car.dat", model);
+  File("wheel.dat", "0 wheel\n");
+  File("pad.dat", "0 pad\n");
+  std::string written;
+  if (GetParam().To_Standard_Output) {
+    File("car.mpd", "old\n");
+    written = Crlf("0 FILE car.dat\n" + model + "0 FILE wheel.dat\n");
+  }
+  Held_Run run(Directory.Path(), {"-model", "car"});
+  ASSERT_TRUE(run.Held(Wheel_Scanned));
+  GetParam().Change(Directory.Path());
+  const auto changed = Without_Temporary_Files(Snapshot(Directory.Path()));
+  const Run_Result result = run.Finish();
+  EXPECT_EQ(result.Exit_Status, 1);
+  EXPECT_EQ(result.Standard_Output, written + GetParam().Report);
+  EXPECT_EQ(result.Standard_Error.substr(result.Standard_Error.size() - Undocumented.size()),
+            Undocumented);
+  EXPECT_EQ(Snapshot(Directory.Path()), changed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Between_Phases, Changed_Meanwhile,
+    ::testing::Values(
+        Meanwhile_Case{"sub_file_becomes_a_fifo",
+                       [](const fs::path& d) {
+                         fs::remove(d / "wheel.dat");
+                         ASSERT_EQ(mkfifo((d / "wheel.dat").c_str(), 0644), 0);
+                       },
+                       true, Report("TESSARO.IO.NAME_ERROR", "wheel.dat: Not a regular file")},
+        Meanwhile_Case{"sub_file_becomes_a_link_to_dev_zero",
+                       [](const fs::path& d) {
+                         fs::remove(d / "wheel.dat");
+                         fs::create_symlink("/dev/zero", d / "wheel.dat");
+                       },
+                       true, Report("TESSARO.IO.NAME_ERROR", "wheel.dat: Not a regular file")},
+        Meanwhile_Case{
+            "a_file_appears_under_the_document_name",
+            [](const fs::path& d) { Write_File((d / "car.mpd").string(), "newcomer\n"); }, false,
+            Report("TESSARO.IO.NAME_ERROR", "car.mpd: File exists")}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+struct Link_Case {
+  const char* Name;
+  std::function<void(const fs::path&)> Make;  // what stands under car.mpd
+  std::string Report;                         // empty: the run succeeds
+  std::string Replaced;                       // the entry that then holds the document
+  bool Symbolic;
+};
+void PrintTo(const Link_Case& c, std::ostream* out) { *out << c.Name; }
+
+class Document_Link : public Fault, public ::testing::WithParamInterface<Link_Case> {};
+
+// -overwrite onto a document name that is a link: no input is ever written.
+TEST_P(Document_Link, NoInputIsWritten) {
+  if (Target_Is_Windows() && GetParam().Symbolic) {
+    GTEST_SKIP() << "a Windows program under wine sees a Linux symbolic link as the file behind "
+                    "it, and replaces the link by the document";
+  }
+  const std::string model = "0 car\n" + Reference_Prefix + "wheel.dat\n";
+  File("car.dat", model);
+  File("wheel.dat", "0 wheel\n");
+  File("other.txt", "other\n");
+  fs::permissions(Directory.Path() / "other.txt",
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  GetParam().Make(Directory.Path());
+  auto expected = Snapshot(Directory.Path());
+  const Run_Result result = Run({"-model", "car", "-overwrite"});
+  if (GetParam().Report.empty()) {
+    EXPECT_EQ(result.Exit_Status, 0);
+    EXPECT_EQ(result.Standard_Output, "");
+    expected[GetParam().Replaced] =
+        Crlf("0 FILE car.dat\n" + model + "0 FILE wheel.dat\n0 wheel\n");
+  } else {
+    EXPECT_EQ(result.Exit_Status, 1);
+    EXPECT_EQ(result.Standard_Output, Report("TESSARO.IO.NAME_ERROR", GetParam().Report));
+  }
+  EXPECT_EQ(Snapshot(Directory.Path()), expected);
+  // The mode of a replaced file stays the user's.
+  EXPECT_EQ(fs::status(Directory.Path() / "other.txt").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Overwrite, Document_Link,
+    ::testing::Values(
+        Link_Case{"symbolic_link_to_the_model",
+                  [](const fs::path& d) { fs::create_symlink("car.dat", d / "car.mpd"); },
+                  "car.dat: Is also the document car.mpd through a symbolic link", "", true},
+        Link_Case{"symbolic_link_to_a_sub_file",
+                  [](const fs::path& d) { fs::create_symlink("wheel.dat", d / "car.mpd"); },
+                  "wheel.dat: Is also the document car.mpd through a symbolic link", "", true},
+        Link_Case{"hard_link_to_the_model",
+                  [](const fs::path& d) { fs::create_hard_link(d / "car.dat", d / "car.mpd"); }, "",
+                  "car.mpd", false},
+        Link_Case{"hard_link_to_a_sub_file",
+                  [](const fs::path& d) { fs::create_hard_link(d / "wheel.dat", d / "car.mpd"); },
+                  "", "car.mpd", false},
+        Link_Case{"symbolic_link_to_an_unrelated_file",
+                  [](const fs::path& d) { fs::create_symlink("other.txt", d / "car.mpd"); }, "",
+                  "other.txt", true}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// Each run puts its whole document in place at once: what stands there
+// afterwards is one of the two, never a mixture.
+TEST_F(Fault, TwoRunsAtOnceLeaveOneWholeDocument) {
+  std::string model = "0 car\n" + Reference_Prefix + "wheel.dat\n";
+  for (int i = 0; i < 20000; ++i) model += "0 a line of the model\n";
+  File("car.dat", model);
+  File("wheel.dat", "0 wheel\n");
+  const std::string tail = "0 FILE wheel.dat\n0 wheel\n";
+  const std::string first = Crlf("0 FILE car.dat\n" + model + tail);
+  const std::string second = Crlf("0 FILE ./car.dat\n" + model + tail);
+  const std::string command = "cd " + Quoted(Directory.Path().string()) + " && (" +
+                              Tessaro_Command() + " -model car -overwrite & " + Tessaro_Command() +
+                              " -model ./car -overwrite & wait) >/dev/null 2>&1";
+  for (int round = 0; round < (Target_Is_Windows() ? 3 : 20); ++round) {
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string document = Read("car.mpd");
+    ASSERT_TRUE(document == first || document == second) << "round " << round;
+  }
+  const auto entries = Snapshot(Directory.Path());
+  EXPECT_EQ(entries.size(), 3u);
+}
+
+// Without descriptors a file cannot be told missing: the run fails instead
+// of leaving out every file it could not open.
+TEST_F(Fault, TooFewDescriptorsFailTheRunInsteadOfMissingFiles) {
+  if (Target_Is_Windows()) GTEST_SKIP() << "wine needs descriptors of its own";
+  if (Is_Sanitized()) GTEST_SKIP() << "the sanitizers need descriptors of their own";
+  const std::string model = "0 car\n" + Reference_Prefix + "wheel.dat\n";
+  File("car.dat", model);
+  File("wheel.dat", "0 wheel\n" + Reference_Prefix + "hub.dat\n");
+  File("hub.dat", "0 hub\n");
+  const std::string complete = Crlf("0 FILE car.dat\n" + model + "0 FILE wheel.dat\n0 wheel\n" +
+                                    Reference_Prefix + "hub.dat\n0 FILE hub.dat\n0 hub\n");
+  const Limited_Runs runs = Run_Under_Limits(Directory.Path(), "ulimit -n", 4, 12, 1, complete);
+  for (const Run_Result& failed : runs.Failed) {
+    EXPECT_NE(failed.Standard_Output.find(": Too many open files\r\n"), std::string::npos)
+        << failed.Standard_Output;
+  }
+  EXPECT_GT(runs.Failed.size(), 0u);
+  EXPECT_GT(runs.Succeeded, 0);
+}
+
+// Out of memory at any point, the creation of the document included, the
+// run ends with its report and status 1, never with a crash.
+TEST_F(Fault, RunningOutOfMemoryAnywhereEndsInTheReport) {
+  if (Target_Is_Windows()) GTEST_SKIP() << "wine needs its own address space";
+  if (Is_Sanitized()) GTEST_SKIP() << "the sanitizers reserve address space beyond any limit";
+  const std::string model = "0 car\n" + Reference_Prefix + "wheel.dat\n";
+  File("car.dat", model);
+  File("wheel.dat", "0 wheel\n");
+  const std::string complete = Crlf("0 FILE car.dat\n" + model + "0 FILE wheel.dat\n0 wheel\n");
+  const Limited_Runs runs =
+      Run_Under_Limits(Directory.Path(), "ulimit -v", 3000, 20000, 100, complete);
+  for (const Run_Result& failed : runs.Failed) {
+    EXPECT_EQ(failed.Standard_Output.rfind("\r\nraised ", 0), 0u) << failed.Standard_Error;
+  }
+  EXPECT_GT(runs.Failed.size(), 0u);
+  EXPECT_GT(runs.Succeeded, 0);
+}
+
+struct Failure_Point {
+  const char* Name;
+  std::function<void(const fs::path&)> Make;  // what makes the run fail
+  std::string Shell_Head;
+  int Exit_Status;
+  bool Old_Document;
+};
+void PrintTo(const Failure_Point& c, std::ostream* out) { *out << c.Name; }
+
+class Failed_Run : public Fault, public ::testing::WithParamInterface<Failure_Point> {};
+
+TEST_P(Failed_Run, LeavesWhatStoodUnderTheNameAndNothingElse) {
+  if (Target_Is_Windows() && !GetParam().Shell_Head.empty()) {
+    GTEST_SKIP() << "a Linux limit ends wine itself, not the program";
+  }
+  std::string model = "0 car\n" + Reference_Prefix + "wheel.dat\n" + Reference_Prefix + "bad.dat\n";
+  for (int i = 0; i < 20000; ++i) model += "0 a line of the model\n";
+  File("car.dat", model);
+  File("wheel.dat", "0 wheel\n");
+  GetParam().Make(Directory.Path());
+  if (GetParam().Old_Document) File("car.mpd", "old\n");
+  const auto before = Snapshot(Directory.Path());
+  const Run_Result result = Run({"-model", "car", "-overwrite"}, "", GetParam().Shell_Head);
+  EXPECT_EQ(result.Exit_Status, GetParam().Exit_Status) << result.Standard_Output;
+  EXPECT_EQ(Snapshot(Directory.Path()), before);
+}
+
+void Make_Unreadable_Sub_File(const fs::path& directory) {
+  // Reading a process's memory file from its start fails with an I/O error.
+  fs::create_symlink("/proc/self/mem", directory / "bad.dat");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, Failed_Run,
+    ::testing::Values(Failure_Point{"a_sub_file_fails_to_read", Make_Unreadable_Sub_File, "", 1,
+                                    true},
+                      Failure_Point{"a_sub_file_fails_to_read_without_old_document",
+                                    Make_Unreadable_Sub_File, "", 1, false},
+                      Failure_Point{"over_the_file_size_limit", [](const fs::path&) {},
+                                    "ulimit -f 100", 128 + SIGXFSZ, true},
+                      Failure_Point{"over_the_file_size_limit_without_old_document",
+                                    [](const fs::path&) {}, "ulimit -f 100", 128 + SIGXFSZ, false}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// The error channel a terminal: what it reads, bytes as they came (the
+// terminal set raw, so no line ends are translated).
+Run_Result Run_With_Terminal_Error(const fs::path& directory,
+                                   const std::vector<std::string>& words) {
+  Run_Result result;
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return result;
+  const std::string terminal = ptsname(master);
+  std::string command = "exec " + Tessaro_Command();
+  for (const std::string& word : words) command += " " + Quoted(word);
+  const pid_t child = fork();
+  if (child == 0) {
+    const int slave = open(terminal.c_str(), O_RDWR);
+    termios settings{};
+    if (slave < 0 || tcgetattr(slave, &settings) != 0) _exit(126);
+    cfmakeraw(&settings);
+    if (tcsetattr(slave, TCSANOW, &settings) != 0 || chdir(directory.c_str()) != 0 ||
+        dup2(slave, 2) < 0) {
+      _exit(126);
+    }
+    const int null_device = open("/dev/null", O_WRONLY);
+    dup2(null_device, 1);
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  char block[4096];
+  // The terminal reports an error once the program's end closed its side.
+  for (ssize_t got; (got = read(master, block, sizeof block)) > 0;) {
+    result.Standard_Error.append(block, static_cast<std::size_t>(got));
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  result.Exit_Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  close(master);
+  return result;
+}
+
+// A model can name files whose names would command the terminal: they are
+// shown escaped there, and written as they are into a log.
+TEST_F(Fault, ControlCharactersOfNamesAreEscapedOnATerminalOnly) {
+  if (Target_Is_Windows()) GTEST_SKIP() << "a Windows console is no Linux terminal";
+  const std::string name = "\x1b]0;title\x07\x1b[31mx.dat";
+  const std::string shown = "\\033]0;title\\007\\033[31mx.dat";
+  const std::string model = "0 car\n" + Reference_Prefix + name + "\n";
+  File("car.dat", model);
+  File(name, "0 x\n");
+  const Run_Result logged = Run({"-model", "car"});
+  EXPECT_EQ(logged.Exit_Status, 0);
+  EXPECT_EQ(logged.Standard_Error, Progress({"car.dat", name}));
+  fs::remove(Directory.Path() / "car.mpd");
+  const Run_Result on_terminal = Run_With_Terminal_Error(Directory.Path(), {"-model", "car"});
+  EXPECT_EQ(on_terminal.Exit_Status, 0);
+  EXPECT_EQ(on_terminal.Standard_Error, Progress({"car.dat", shown}));
+  EXPECT_EQ(Read("car.mpd"), Crlf("0 FILE car.dat\n" + model + "0 FILE " + name + "\n0 x\n"));
 }
 
 }  // namespace

@@ -11,8 +11,6 @@
 
 namespace Tessaro::Testing {
 
-namespace {
-
 std::string Quoted(const std::string& word) {
   std::string quoted = "'";
   for (const char c : word) {
@@ -24,8 +22,6 @@ std::string Quoted(const std::string& word) {
   }
   return quoted + "'";
 }
-
-}  // namespace
 
 std::string Tessaro_Command() {
   const char* command = std::getenv("TESSARO_COMMAND");
@@ -43,10 +39,14 @@ bool Target_Is_Windows() {
 }
 
 Run_Result Run_Tessaro(const std::string& directory, const std::vector<std::string>& words,
-                       const std::string& shell_tail) {
+                       const std::string& shell_tail, const std::string& shell_head) {
   // Captures live outside the run's directory, which tests compare whole.
   const Temporary_Directory captures;
-  std::string command = "cd " + Quoted(directory) + " && timeout -k 5 120 " + Tessaro_Command();
+  std::string command = "cd " + Quoted(directory) + " && timeout -k 5 120 ";
+  // A shell of its own, so that limits bind the program and not the shell
+  // that redirects its streams.
+  if (!shell_head.empty()) command += "sh -c " + Quoted(shell_head + "; exec \"$@\"") + " sh ";
+  command += Tessaro_Command();
   for (const std::string& word : words) command += " " + Quoted(word);
   command += " >" + Quoted(captures / "stdout") + " 2>" + Quoted(captures / "stderr");
   command += " " + shell_tail;

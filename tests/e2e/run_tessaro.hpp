@@ -30,9 +30,14 @@ std::string Program_Name();
 bool Target_Is_Windows();
 
 // Runs the program with Words in Directory, with a time limit; Shell_Tail is
-// appended to the command line as it stands (redirections such as "<&-").
+// appended to the command line as it stands (redirections such as "<&-"),
+// and Shell_Head runs in a shell of the program's own just before it starts
+// ("ulimit -n 5").
 Run_Result Run_Tessaro(const std::string& directory, const std::vector<std::string>& words,
-                       const std::string& shell_tail = "");
+                       const std::string& shell_tail = "", const std::string& shell_head = "");
+
+// A word quoted for the shell.
+std::string Quoted(const std::string& word);
 
 // The help text for the program as Tessaro_Command() starts it, CR LF.
 std::string Help_Text();

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "support/failures.hpp"
+#include "support/file_system.hpp"
+#include "support/name_lookup.hpp"
 #include "support/ustrings.hpp"
 #include "test_files.hpp"
 
@@ -265,7 +267,10 @@ TEST(Input_Names, BackslashesAreTriedAsDirectorySeparators) {
   Testing::Current_Directory here(directory.Path());
   EXPECT_EQ(Read_Lines("models\\car.dat"), std::vector<std::string>{"car"});
   // A file whose name holds the backslash itself wins over the translation.
+  // Written behind the lookup's back, it needs the directory read afresh,
+  // as the next run does.
   Write_File(directory / "models\\car.dat", "literal\n");
+  Name_Lookup::Forget();
   EXPECT_EQ(Read_Lines("models\\car.dat"), std::vector<std::string>{"literal"});
 #endif
 }
@@ -373,22 +378,18 @@ TEST(Output_Failures, ACreateThatFailsNamesTheFile) {
 
 // Inputs are told from the document by the identity of their open files,
 // whatever names led to them.
-TEST(File_Identity, TellsTheFileWrittenFromOthers) {
+TEST(File_Identity, TellsOneFileFromAnotherWhateverTheName) {
   Temporary_Directory directory;
   Write_File(directory / "other.dat", "x\n");
-  Text_Files::Output_File file;
-  file.Create(directory / "out.mpd");
+  Write_File(directory / "out.mpd", "y\n");
   const auto identity_of = [](const std::string& name) {
     Text_Files::Input_File input;
     EXPECT_TRUE(input.Open_If_Present(name)) << name;
     return input.Identity();
   };
-  EXPECT_TRUE(Text_Files::Is_Same_File(identity_of(directory / "out.mpd"), file.Identity()));
-  EXPECT_TRUE(Text_Files::Is_Same_File(identity_of(directory.Path().string() + "/./out.mpd"),
-                                       file.Identity()));
-  EXPECT_FALSE(Text_Files::Is_Same_File(identity_of(directory / "other.dat"), file.Identity()));
-  EXPECT_FALSE(Text_Files::Is_Same_File(Text_Files::File_Identity(), Text_Files::File_Identity()));
-  file.Close();
+  const File_Identity document = identity_of(directory / "out.mpd");
+  EXPECT_EQ(identity_of(directory.Path().string() + "/./out.mpd"), document);
+  EXPECT_NE(identity_of(directory / "other.dat"), document);
 }
 
 // A name is present only as a readable regular file; the answer comes from
@@ -400,9 +401,8 @@ TEST(Input_Presence, OnlyReadableRegularFilesArePresent) {
   Text_Files::Input_File file;
   EXPECT_TRUE(file.Open_If_Present(directory / "part.dat"));
   EXPECT_TRUE(file.Is_Open());
-  for (const std::string& name :
-       {directory / "missing.dat", directory / "folder.dat", std::string(),
-        std::string(Text_Files::Longest_Path() + 1, 'n')}) {
+  for (const std::string& name : {directory / "missing.dat", directory / "folder.dat",
+                                  std::string(), std::string(File_System::Longest_Name + 1, 'n')}) {
     EXPECT_FALSE(file.Open_If_Present(name)) << name.substr(0, 80);
     EXPECT_FALSE(file.Is_Open());
   }

@@ -1,4 +1,4 @@
-#include "ldraw/letter_case.hpp"
+#include "support/letter_case.hpp"
 
 #include <cstddef>
 #include <cstdint>

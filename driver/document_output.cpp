@@ -1,0 +1,82 @@
+#include "driver/document_output.hpp"
+
+#include <cstdio>
+
+#include "support/failures.hpp"
+#include "support/name_lookup.hpp"
+#include "support/shown_names.hpp"
+
+namespace Tessaro {
+
+void Document_Output::Choose(const std::string& mpd_file_name, bool overwrite) {
+  MPD_File_Name_ = mpd_file_name;
+  // Anything standing under the name counts, not only a readable file: an
+  // unreadable document or a dangling link must not be replaced unasked.
+  if (overwrite || !Text_Files::Name_Is_Taken(mpd_file_name)) {
+    if (mpd_file_name.empty() || mpd_file_name.find('\0') != std::string::npos) {
+      throw Name_Error(File_Message(mpd_file_name, "No such file or directory"));
+    }
+    const std::string native = Name_Lookup::Name_For_Creating(mpd_file_name);
+    Replacement_.Open(mpd_file_name, native, overwrite);
+    File_.Write_To(Replacement_.Take_Stream(), mpd_file_name);
+    Output_ = &File_;
+    Place_ = Place_Of(native);
+    return;
+  }
+  Text_Files::Output_File& error = Text_Files::Current_Error();
+  error.Put("There is allready a file named \"");
+  Put_Name(error, mpd_file_name);
+  error.Put_Line(
+      "\". The data are written to standard output instead. Please use the -overwrite "
+      "argument if you want to overwrite the existing file.");
+  Output_ = &Text_Files::Output_File::Standard_Output();
+  Standard_Output_Identity_ = Identity_Of_Descriptor(fileno(stdout));
+}
+
+Document_Output::Input_Role Document_Output::Role_Of_Input(const std::string& name,
+                                                           const File_Identity* opened) const {
+  if (Place_) {
+    // The last component is compared first: it differs for nearly every
+    // input, and then the directory need not be looked at.
+    const std::string native = Name_Lookup::Name_For_Reading(name);
+    if (Last_Component(native) == Place_->Last_Component && Place_Of(native) == Place_) {
+      return Input_Role::Own_Section;
+    }
+  }
+  if (opened == nullptr) return Input_Role::Missing;
+  if (Output_ != &File_) {
+    if (Standard_Output_Identity_ && *opened == *Standard_Output_Identity_) {
+      throw Name_Error(File_Message(name, "Is also the standard output"));
+    }
+    return Input_Role::Read;
+  }
+  const std::optional<File_Identity>& target = Replacement_.Target_Identity();
+  if (target && *opened == *target) {
+    if (!Replacement_.Is_Staged()) {
+      // Written in place: what it held is gone already.
+      return Input_Role::Own_Section;
+    }
+    if (Replacement_.Target_Is_Link()) {
+      throw Name_Error(File_Message(
+          name, "Is also the document " + MPD_File_Name_ + " through a symbolic link"));
+    }
+  }
+  return Input_Role::Read;
+}
+
+void Document_Output::Finish() {
+  Output_->Close();
+  if (Output_ == &File_) Replacement_.Commit();
+}
+
+void Document_Output::Abandon() {
+  if (Output_ != &File_) return;
+  try {
+    File_.Close();
+  } catch (...) {
+    // What it failed to write is thrown away anyway.
+  }
+  Replacement_.Abandon();
+}
+
+}  // namespace Tessaro

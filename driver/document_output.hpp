@@ -1,0 +1,64 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "support/file_identity.hpp"
+#include "support/replacement_file.hpp"
+#include "support/text_files.hpp"
+
+namespace Tessaro {
+
+// Where the document of a run goes, and how each input stands to it. A
+// document file is written beside the file under its name and takes that
+// file's place only when whole, so a run that fails leaves what stood there
+// as it was; and no input is ever written.
+class Document_Output {
+public:
+  Document_Output() = default;
+  Document_Output(const Document_Output&) = delete;
+  Document_Output& operator=(const Document_Output&) = delete;
+
+  // The choice of the output: the file MPD_File_Name when Overwrite is
+  // asked or nothing stands under that name; otherwise standard output,
+  // after a line on the error channel, leaving the existing file as it is.
+  // Raises Name_Error when the file cannot be written.
+  void Choose(const std::string& mpd_file_name, bool overwrite);
+
+  Text_Files::Output_File& Output() { return *Output_; }
+  const Text_Files::Output_File& Output() const { return *Output_; }
+
+  // How the input Name enters the document, asked once it was opened
+  // (Opened: the identity of the file it gave) or found missing (null).
+  //   Own_Section: the name is the document's own (its name or another
+  //     spelling of the same path): the document that will stand there is
+  //     the one being written, so its section is the header only, whether
+  //     or not a file stands there now.
+  //   Read: an input like any other. A file that shares the document's
+  //     content through a hard link is read as it is, and stays so.
+  //   Missing: passed over.
+  // Raises Name_Error, naming both, when reading the input means writing
+  // it: the file behind a document name that is a symbolic link, or the
+  // file that standard output writes into.
+  enum class Input_Role { Read, Own_Section, Missing };
+  Input_Role Role_Of_Input(const std::string& name, const File_Identity* opened) const;
+
+  // Closes the output and puts a document file in its place. Raises the
+  // failure of the close or of the renaming; the old document then stays.
+  void Finish();
+  // Ends a run that failed: a document file that was not finished is
+  // removed, and what stood under its name stays as it was. Raises
+  // Device_Error when the removal fails.
+  void Abandon();
+
+private:
+  std::string MPD_File_Name_;
+  // Declared first, so that the stream on it is closed before it goes.
+  Replacement_File Replacement_;
+  Text_Files::Output_File File_;
+  Text_Files::Output_File* Output_ = &Text_Files::Output_File::Standard_Output();
+  std::optional<Name_Place> Place_;                        // of a document file
+  std::optional<File_Identity> Standard_Output_Identity_;  // of standard output
+};
+
+}  // namespace Tessaro

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <string>
+
+namespace Tessaro::Name_Lookup {
+
+// How a name formed by the program (lower case, as a reference or the command
+// line gives it) is turned into the name of a file on this platform.
+//
+// Where '/' separates directories, a name holding backslashes is tried as
+// written first and then with each backslash read as '/' ("models\car.dat"
+// lies in "models"). Where letter case counts (Linux), a name that has no file
+// under these spellings is looked up without regard to case: each path
+// component that does not exist as written is matched against the entries of
+// its directory that equal it after the program's lower-casing (To_Lower);
+// of several, the first in byte order. A name that exists as written always
+// wins, so a run finds exactly what it found before case was folded.
+//
+// A directory is read at most once per run: when a name in it is first found
+// missing as written, or when a name with backslashes needs its spelling
+// chosen. From then on its names are answered from what was read, a missing
+// one without a system call; a file that another program adds to it
+// afterwards is not seen, the files this program creates are (Note_Created).
+// A directory whose names are all there is never read. A directory whose file system
+// folds case itself (a FAT or SMB mount, a case-folding ext4 directory) and
+// one that cannot be read are not listed: their names are opened as written.
+// On Windows and macOS the file system folds case: names go out as written.
+// Not safe for use from several threads at once.
+
+// The name to open for Name, with no system call for a name in the current
+// directory. False: no file has it (its directory was read). Reading a file
+// by name then goes:
+//
+//   if (!Find_For_Reading(name, native)) -> absent
+//   open native; failed because nothing is there (ENOENT, ENOTDIR):
+//     if (!Find_After_Missing(name, native)) -> absent
+//     open native; failed because nothing is there -> absent
+//   any other failure of an open is the caller's failure.
+bool Find_For_Reading(const std::string& name, std::string& native);
+
+// After Name's answer from Find_For_Reading was not there: reads the
+// directory and gives a spelling of another letter case to open. False when
+// none has a file.
+bool Find_After_Missing(const std::string& name, std::string& native);
+
+// The name to open for Name where the caller opens it either way and has
+// settled before that it is there: the answer of Find_For_Reading, or the
+// spelling as written, whose open then reports why it fails.
+std::string Name_For_Reading(const std::string& name);
+
+// The name under which to create Name: its directories found as for reading,
+// its last component as formed.
+std::string Name_For_Creating(const std::string& name);
+
+// Tells the lookup that the program has created the file Native, so that a
+// directory read before it holds it.
+void Note_Created(const std::string& native);
+
+// Forgets every directory read. For callers that change the files or the
+// current directory between lookups, such as tests.
+void Forget();
+
+}  // namespace Tessaro::Name_Lookup

@@ -1,0 +1,138 @@
+#include "support/readable_files.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "support/failures.hpp"
+#include "support/name_lookup.hpp"
+
+#if defined(_WIN32)
+#include <io.h>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace Tessaro::Readable_Files {
+
+namespace {
+
+constexpr const char* Not_A_Regular_File = "Not a regular file";
+
+// The reasons for which a name leads to nothing that can be read. Any other
+// failure of the open is the system's own trouble.
+bool Means_Absent(int code) {
+  switch (code) {
+    case ENOENT:
+    case ENOTDIR:
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ENAMETOOLONG:
+    case EINVAL:
+    case ENXIO:
+    case ENODEV:
+#if !defined(_WIN32)
+    case ELOOP:
+#endif
+      return true;
+    default:
+      return false;
+  }
+}
+
+Opening Absent(int code) {
+  Opening opening;
+  opening.Absence = std::strerror(code);
+  opening.Nothing_There = code == ENOENT || code == ENOTDIR;
+  return opening;
+}
+
+Opening Absent(std::string reason) {
+  Opening opening;
+  opening.Absence = std::move(reason);
+  return opening;
+}
+
+}  // namespace
+
+Opening Open(const std::string& name, const std::string& native) {
+  if (native.empty() || native.find('\0') != std::string::npos) {
+    return Absent(ENOENT);
+  }
+  int descriptor = -1;
+  do {
+    errno = 0;
+#if defined(_WIN32)
+    descriptor = _open(native.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+#else
+    descriptor = open(native.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+#endif
+  } while (descriptor < 0 && errno == EINTR);
+  if (descriptor < 0) {
+    const int code = errno;
+    if (Means_Absent(code)) return Absent(code);
+    throw Name_Error(File_Message(name, System_Reason()));
+  }
+  Opening opening;
+#if defined(_WIN32)
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+  BY_HANDLE_FILE_INFORMATION information;
+  if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &information) ||
+      (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    _close(descriptor);
+    return Absent(Not_A_Regular_File);
+  }
+  opening.Identity = {
+      information.dwVolumeSerialNumber,
+      (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+  opening.Size =
+      (static_cast<std::uintmax_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
+#else
+  struct stat status {};
+  if (fstat(descriptor, &status) != 0) {
+    const int code = errno;
+    close(descriptor);
+    errno = code;
+    throw Name_Error(File_Message(name, System_Reason()));
+  }
+  if (!S_ISREG(status.st_mode)) {
+    close(descriptor);
+    return Absent(Not_A_Regular_File);
+  }
+  opening.Identity = {static_cast<std::uint64_t>(status.st_dev),
+                      static_cast<std::uint64_t>(status.st_ino)};
+  opening.Size = static_cast<std::uintmax_t>(status.st_size);
+#endif
+  opening.Descriptor = descriptor;
+  return opening;
+}
+
+Opening Open_Looked_Up(const std::string& name) {
+  std::string native;
+  if (!Name_Lookup::Find_For_Reading(name, native)) return Absent(ENOENT);
+  Opening opening = Open(name, native);
+  // Only a name that nothing answers to is worth the folded spelling.
+  if (opening.Is_Open() || !opening.Nothing_There) return opening;
+  if (!Name_Lookup::Find_After_Missing(name, native)) return opening;
+  return Open(name, native);
+}
+
+void Close(int descriptor) noexcept {
+#if defined(_WIN32)
+  _close(descriptor);
+#else
+  close(descriptor);
+#endif
+}
+
+}  // namespace Tessaro::Readable_Files

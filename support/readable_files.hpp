@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "support/file_identity.hpp"
+
+namespace Tessaro::Readable_Files {
+
+// A regular file opened for reading, or the reason why there is none.
+struct Opening {
+  int Descriptor = -1;  // a C runtime descriptor; -1 when absent
+  File_Identity Identity;
+  std::uintmax_t Size = 0;
+  std::string Absence;         // the system's reason, when absent
+  bool Nothing_There = false;  // absent because no file has the name
+
+  bool Is_Open() const { return Descriptor >= 0; }
+};
+
+// Opens a native name for reading without waiting (a FIFO or a device never
+// holds up the run) and decides from the file that was opened, not from an
+// earlier look at the name. Absent when the name leads to no regular file
+// that may be read: nothing there, a directory or any other kind of file, no
+// right to read it, a name too long or looping. Raises Name_Error
+// ("<name>: <reason>") when the system fails for a reason of its own, such as
+// no descriptors or memory left or an I/O error: that is a failure of the
+// run, never a missing file. The caller owns the descriptor.
+Opening Open(const std::string& name, const std::string& native);
+
+// Open of a name as a model or a reference forms it: looked up on disk
+// (backslashes, letter case) first, so the one open decides.
+Opening Open_Looked_Up(const std::string& name);
+
+// Closes a descriptor that Open gave.
+void Close(int descriptor) noexcept;
+
+}  // namespace Tessaro::Readable_Files

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "support/text_files.hpp"
+
+namespace Tessaro {
+
+// Writes Name to Channel as it is shown there. On a terminal each control
+// character (bytes 0 to 31 and 127) is written as a backslash and three
+// octal digits ("\033"), so that a name that a model gives cannot retitle,
+// recolour or clear the user's terminal; to a file or a pipe the bytes go as
+// they are, so that logs stay exact.
+void Put_Name(Text_Files::Output_File& channel, std::string_view name);
+
+// The text of Name as Put_Name shows it on a terminal.
+std::string Escaped_For_Terminal(std::string_view name);
+
+}  // namespace Tessaro
