@@ -455,8 +455,12 @@ bool Is_Sanitized() {
 // The program never started: the system's loader failed for want of a
 // resource that the test took away.
 bool Loader_Failed(const Run_Result& result) {
-  return result.Exit_Status == 127 &&
-         result.Standard_Error.find("error while loading shared libraries") != std::string::npos;
+  if (result.Exit_Status != 127) return false;
+  for (const char* message :
+       {"error while loading shared libraries", "cannot allocate TLS data structures"}) {
+    if (result.Standard_Error.find(message) != std::string::npos) return true;
+  }
+  return false;
 }
 
 // A run in progress may have its temporary file beside the document (on
