@@ -23,28 +23,10 @@ std::string Problems(const std::string& flags) {
   return "Error. Problems with the command line arguments: " + flags + ".\r\n";
 }
 
-const std::string Undocumented = "Tessaro: An undocumented exception was raised. Aborting ...\r\n";
-
-std::string Announcement(const std::string& model_file, const std::string& mpd_file) {
-  return Crlf("Collecting \"" + model_file + "\" and it's  submodels into \"" + mpd_file +
-              "\"...\n");
-}
-
 // The error channel of a run whose model refers to no other file.
 std::string Model_Run(const std::string& model_file, const std::string& mpd_file) {
-  return Announcement(model_file, mpd_file) +
-         Crlf("Scanning LDraw files...\nScanning \"" + model_file +
-              "\"... Done.\nCollecting the LDraw files...\nAdding \"" + model_file +
-              " to the MPD file.\nDone.\n");
-}
-
-std::vector<std::string> Entries(const Temporary_Directory& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(directory.Path())) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
+  return Announcement(model_file, mpd_file) + Scanning({model_file}) + Collecting({model_file}) +
+         Crlf("Done.\n");
 }
 
 struct Help_Case {
@@ -60,11 +42,12 @@ class Help_Shown : public ::testing::TestWithParam<Help_Case> {};
 TEST_P(Help_Shown, OnStandardOutputAloneAndNothingElseHappens) {
   Temporary_Directory directory;
   Write_File(directory / "car.dat", "1 16 0 0 0 1 0 0 0 1 0 0 0 1 wheel.dat\n");
+  const auto before = Snapshot(directory.Path());
   const Run_Result result = Run_Tessaro(directory.Path().string(), GetParam().Words);
   EXPECT_EQ(result.Standard_Output, Help_Text());
   EXPECT_EQ(result.Standard_Error, "");
   EXPECT_EQ(result.Exit_Status, 0);
-  EXPECT_EQ(Entries(directory), std::vector<std::string>{"car.dat"});
+  EXPECT_EQ(Snapshot(directory.Path()), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -92,7 +75,7 @@ TEST_P(Invalid_Command_Line, ReportsOnTheErrorChannelAndEndsWithArgumentError) {
   EXPECT_EQ(result.Standard_Error, GetParam().Report + "\r\n" + Help_Text());
   EXPECT_EQ(result.Standard_Output, Argument_Error);
   EXPECT_EQ(result.Exit_Status, 1);
-  EXPECT_TRUE(Entries(directory).empty());
+  EXPECT_TRUE(Snapshot(directory.Path()).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -188,13 +171,10 @@ TEST_P(Name_Derivation, TheModelFileIsReadOrTheRunFailsNamingIt) {
     expected_files[c.MPD_File] = Crlf("0 FILE " + c.Model_File + "\n0 " + c.Model_File + "\n");
   } else {
     const std::string existing_file_line =
-        Holds(c.Files, c.MPD_File) && !Holds(c.Words, "-overwrite")
-            ? Crlf("There is allready a file named \"" + c.MPD_File +
-                   "\". The data are written to standard output instead. Please use the "
-                   "-overwrite argument if you want to overwrite the existing file.\n")
-            : "";
+        Holds(c.Files, c.MPD_File) && !Holds(c.Words, "-overwrite") ? Existing_File_Line(c.MPD_File)
+                                                                    : "";
     EXPECT_EQ(result.Standard_Error, Announcement(c.Model_File, c.MPD_File) + existing_file_line +
-                                         Crlf("Scanning LDraw files...\n") + Undocumented);
+                                         Scanning({}) + Undocumented);
     EXPECT_EQ(result.Standard_Output,
               Expected_Report(result.Standard_Output, "TESSARO.IO.NAME_ERROR", c.Model_File,
                               "No such file or directory"));
@@ -266,7 +246,7 @@ TEST(Name_Derivation, BackslashesFindTheModelInItsDirectory) {
   fs::create_directory(directory.Path() / "models");
   Write_File(directory / "models/car.dat", "0 car\n");
   const Run_Result result = Run_Tessaro(directory.Path().string(), {"-model", "models\\car"});
-  EXPECT_EQ(result.Standard_Error, Model_Run("models\\car.dat", "models\\car.mpd"));
+  EXPECT_EQ(result.Standard_Error, Progress("models\\car", {"models\\car.dat"}));
   EXPECT_EQ(result.Exit_Status, 0);
   EXPECT_EQ(Read_File(directory / "models/car.mpd"), "0 FILE models\\car.dat\r\n0 car\r\n");
 }
@@ -313,10 +293,10 @@ TEST(Error_Log, ALogThatCannotBeCreatedEndsTheRunBeforeItStarts) {
   const Run_Result result =
       Run_Tessaro(directory.Path().string(), {"-errorlog", "nodir/log.txt", "-model", "car"});
   EXPECT_EQ(result.Standard_Output,
-            "\r\nraised TESSARO.IO.NAME_ERROR : nodir/log.txt: No such file or directory\r\n");
+            Report("TESSARO.IO.NAME_ERROR", "nodir/log.txt: No such file or directory"));
   EXPECT_EQ(result.Standard_Error, "");
   EXPECT_EQ(result.Exit_Status, 1);
-  EXPECT_TRUE(Entries(directory).empty());
+  EXPECT_TRUE(Snapshot(directory.Path()).empty());
 }
 
 }  // namespace

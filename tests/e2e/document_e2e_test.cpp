@@ -13,31 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A run's error channel for a model, the files scanned (the model's first)
-// and the files added.
-std::string Progress(const std::string& model, const std::vector<std::string>& files,
-                     const std::string& after_announcement = "") {
-  std::string text = "Collecting \"" + files.front() + "\" and it's  submodels into \"" + model +
-                     ".mpd\"...\n" + after_announcement + "Scanning LDraw files...\n";
-  for (const auto& file : files) text += "Scanning \"" + file + "\"... Done.\n";
-  text += "Collecting the LDraw files...\n";
-  for (const auto& file : files) text += "Adding \"" + file + " to the MPD file.\n";
-  return Crlf(text + "Done.\n");
-}
-
-class Run_In_Directory : public ::testing::Test {
-protected:
-  void File(const std::string& name, const std::string& bytes) {
-    Write_File(Directory / name, bytes);
-  }
-  Run_Result Run(const std::vector<std::string>& words) {
-    return Run_Tessaro(Directory.Path().string(), words);
-  }
-  std::string Document(const std::string& name = "car.mpd") { return Read_File(Directory / name); }
-
-  Temporary_Directory Directory;
-};
-
 TEST_F(Run_In_Directory, CollectsTheModelAndItsExistingSubfiles) {
   File("car.dat",
        "0 Car\n1 16 0 0 0 1 0 0 0 1 0 0 0 1 Wheel.DAT\n1 4 0 0 0 1 0 0 0 1 0 0 0 1 3001.dat\n");
@@ -101,11 +76,7 @@ TEST_F(Run_In_Directory, AnExistingDocumentIsKeptAndTheNewOneGoesToStandardOutpu
   File("car.dat", "0 Car\n");
   File("car.mpd", "old document\n");
   const Run_Result result = Run({"-model", "car"});
-  EXPECT_EQ(result.Standard_Error, Progress("car", {"car.dat"},
-                                            "There is allready a file named \"car.mpd\". The data "
-                                            "are written to standard output "
-                                            "instead. Please use the -overwrite argument if you "
-                                            "want to overwrite the existing file.\n"));
+  EXPECT_EQ(result.Standard_Error, Progress("car", {"car.dat"}, Existing_File_Line()));
   EXPECT_EQ(result.Standard_Output, "0 FILE car.dat\r\n0 Car\r\n");
   EXPECT_EQ(result.Exit_Status, 0);
   EXPECT_EQ(Document(), "old document\n");

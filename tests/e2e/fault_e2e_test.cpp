@@ -31,32 +31,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string Reference_Prefix = "1 16 0 0 0 1 0 0 0 1 0 0 0 1 ";
-const std::string Undocumented = "Tessaro: An undocumented exception was raised. Aborting ...\r\n";
-
-std::string Announcement(const std::string& model = "car") {
-  return Crlf("Collecting \"" + model + ".dat\" and it's  submodels into \"" + model +
-              ".mpd\"...\n");
-}
-
-std::string Existing_File_Line(const std::string& mpd = "car.mpd") {
-  return Crlf("There is allready a file named \"" + mpd +
-              "\". The data are written to standard output instead. Please use the -overwrite "
-              "argument if you want to overwrite the existing file.\n");
-}
-
-std::string Progress(const std::vector<std::string>& files,
-                     const std::string& after_announcement = "") {
-  std::string text = Announcement() + after_announcement + Crlf("Scanning LDraw files...\n");
-  for (const auto& file : files) text += Crlf("Scanning \"" + file + "\"... Done.\n");
-  text += Crlf("Collecting the LDraw files...\n");
-  for (const auto& file : files) text += Crlf("Adding \"" + file + " to the MPD file.\n");
-  return text + Crlf("Done.\n");
-}
-
-std::string Report(const std::string& full_name, const std::string& message) {
-  return "\r\nraised " + full_name + " : " + message + "\r\n";
-}
+// The first line of a run of -model car.
+const std::string Car_Announcement = Announcement("car.dat", "car.mpd");
 
 bool Is_Root() { return geteuid() == 0; }
 
@@ -86,32 +62,28 @@ private:
   bool Mounted_ = false;
 };
 
-class Fault : public ::testing::Test {
+class Fault : public Run_In_Directory {
 protected:
-  void File(const std::string& name, const std::string& bytes) {
-    Write_File(Directory / name, bytes);
+  // -model car over an old document, so that the document goes to standard
+  // output, which Shell_Tail makes unwritable: the run fails once the
+  // document is written, and the old one stays.
+  void Expect_The_Document_To_Fail_On_Standard_Output(const std::string& shell_tail) {
+    File("car.dat", "0 car\n");
+    File("car.mpd", "old\n");
+    const Run_Result result = Run({"-model", "car"}, shell_tail);
+    EXPECT_EQ(result.Exit_Status, 1);
+    EXPECT_EQ(result.Standard_Error, Car_Announcement + Existing_File_Line() +
+                                         Scanning({"car.dat"}) + Collecting({"car.dat"}) +
+                                         Undocumented);
+    EXPECT_EQ(Read("car.mpd"), "old\n");
   }
-  Run_Result Run(const std::vector<std::string>& words, const std::string& tail = "",
-                 const std::string& head = "") {
-    return Run_Tessaro(Directory.Path().string(), words, tail, head);
-  }
-  std::string Read(const std::string& name) { return Read_File(Directory / name); }
-
-  Temporary_Directory Directory;
 };
 
 // ---------------------------------------------------------------------------
 // The document cannot be written.
 
 TEST_F(Fault, StandardOutputOnAFullDeviceEndsWithTheFailure) {
-  File("car.dat", "0 car\n");
-  File("car.mpd", "old\n");
-  const Run_Result result = Run({"-model", "car"}, ">/dev/full");
-  EXPECT_EQ(result.Exit_Status, 1);
-  std::string expected = Progress({"car.dat"}, Existing_File_Line());
-  expected.resize(expected.size() - Crlf("Done.\n").size());
-  EXPECT_EQ(result.Standard_Error, expected + Undocumented);
-  EXPECT_EQ(Read("car.mpd"), "old\n");
+  Expect_The_Document_To_Fail_On_Standard_Output(">/dev/full");
 }
 
 struct Full_Case {
@@ -143,9 +115,8 @@ TEST_P(Full_File_System, TheDocumentFileReportsTheFailureAndLeavesWhatStoodThere
   EXPECT_EQ(result.Standard_Output,
             Expected_Report(result.Standard_Output, "TESSARO.IO.DEVICE_ERROR", "car.mpd",
                             "No space left on device"));
-  std::string expected = Progress({"car.dat"});
-  expected.resize(expected.size() - Crlf("Done.\n").size());
-  EXPECT_EQ(result.Standard_Error, expected + Undocumented);
+  EXPECT_EQ(result.Standard_Error,
+            Car_Announcement + Scanning({"car.dat"}) + Collecting({"car.dat"}) + Undocumented);
   EXPECT_EQ(Snapshot(full), before);
   EXPECT_EQ(Read("model.dat"), model);
 }
@@ -164,7 +135,7 @@ TEST_F(Fault, ADocumentInAMissingDirectoryEndsBeforeScanning) {
   const auto before = Snapshot(Directory.Path());
   const Run_Result result = Run({"-model", "nodir/car"});
   EXPECT_EQ(result.Exit_Status, 1);
-  EXPECT_EQ(result.Standard_Error, Announcement("nodir/car") + Undocumented);
+  EXPECT_EQ(result.Standard_Error, Announcement("nodir/car.dat", "nodir/car.mpd") + Undocumented);
   EXPECT_EQ(result.Standard_Output,
             Report("TESSARO.IO.NAME_ERROR", "nodir/car.mpd: No such file or directory"));
   EXPECT_EQ(Snapshot(Directory.Path()), before);
@@ -190,7 +161,7 @@ TEST_F(Fault, ADocumentInADirectoryWithoutWriteAccessEndsBeforeScanning) {
   const auto before = Snapshot(locked);
   const Run_Result result = Run_Tessaro(locked.string(), {"-model", "car"});
   EXPECT_EQ(result.Exit_Status, 1);
-  EXPECT_EQ(result.Standard_Error, Announcement() + Undocumented);
+  EXPECT_EQ(result.Standard_Error, Car_Announcement + Undocumented);
   EXPECT_EQ(result.Standard_Output,
             Expected_Report(result.Standard_Output, "TESSARO.IO.NAME_ERROR", "car.mpd", reason));
   EXPECT_EQ(Snapshot(locked), before);
@@ -219,7 +190,7 @@ TEST_P(Not_A_File, AReferenceIsPassedOverAsMissing) {
   File("car.dat", model);
   const Run_Result result = Run({"-model", "car"});
   EXPECT_EQ(result.Exit_Status, 0);
-  EXPECT_EQ(result.Standard_Error, Progress({"car.dat"}));
+  EXPECT_EQ(result.Standard_Error, Progress("car", {"car.dat"}));
   EXPECT_EQ(result.Standard_Output, "");
   EXPECT_EQ(Read("car.mpd"), Crlf("0 FILE car.dat\n" + model));
 }
@@ -234,7 +205,7 @@ TEST_P(Not_A_File, AModelIsAFailureWithItsReason) {
   const Run_Result result = Run({"-model", model});
   EXPECT_EQ(result.Exit_Status, 1);
   EXPECT_EQ(result.Standard_Error,
-            Announcement(model) + Crlf("Scanning LDraw files...\n") + Undocumented);
+            Announcement(model + ".dat", model + ".mpd") + Scanning({}) + Undocumented);
   EXPECT_EQ(result.Standard_Output, Expected_Report(result.Standard_Output, "TESSARO.IO.NAME_ERROR",
                                                     model + ".dat", GetParam().Model_Reason));
 }
@@ -289,7 +260,7 @@ TEST_P(Own_Document, AModelReferringToItsOwnDocumentGetsItsEmptySection) {
   }
   const Run_Result result = Run({"-model", "car", "-overwrite"});
   EXPECT_EQ(result.Exit_Status, 0);
-  EXPECT_EQ(result.Standard_Error, Progress({"car.dat", reference}));
+  EXPECT_EQ(result.Standard_Error, Progress("car", {"car.dat", reference}));
   EXPECT_EQ(Read("car.mpd"), Crlf("0 FILE car.dat\n" + model + "0 FILE " + reference + "\n"));
 }
 
@@ -303,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct Onto_Input_Case {
   const char* Name;
   std::string Target;  // the input that standard output is appended to
-  std::string Scanned_Before;
+  std::vector<std::string> Scanned_Before;
 };
 void PrintTo(const Onto_Input_Case& c, std::ostream* out) { *out << c.Name; }
 
@@ -326,8 +297,8 @@ TEST_P(Output_Onto_Input, TheRunStopsBeforeWritingAndNamesTheFile) {
   EXPECT_EQ(result.Exit_Status, 1);
   EXPECT_EQ(
       result.Standard_Error,
-      Announcement() + Existing_File_Line() + Crlf("Scanning LDraw files...\n") +
-          GetParam().Scanned_Before + "Scanning \"" + target +
+      Car_Announcement + Existing_File_Line() + Scanning(GetParam().Scanned_Before) +
+          "Scanning \"" + target +
           "\"... Tessaro.Scan_File: An unexpected exception occured while processing the file " +
           target + ". Aborting...\r\n" + Undocumented);
   EXPECT_EQ(Read(target),
@@ -341,10 +312,8 @@ TEST_P(Output_Onto_Input, TheRunStopsBeforeWritingAndNamesTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Appended, Output_Onto_Input,
-                         ::testing::Values(Onto_Input_Case{"model", "car.dat", ""},
-                                           Onto_Input_Case{
-                                               "sub_file", "wheel.dat",
-                                               Crlf("Scanning \"car.dat\"... Done.\n")}),
+                         ::testing::Values(Onto_Input_Case{"model", "car.dat", {}},
+                                           Onto_Input_Case{"sub_file", "wheel.dat", {"car.dat"}}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // ---------------------------------------------------------------------------
@@ -356,19 +325,12 @@ TEST_F(Fault, ClosedStandardOutputDoesNotMatterToADocumentFile) {
   File("car.dat", model);
   const Run_Result result = Run({"-model", "car"}, ">&-");
   EXPECT_EQ(result.Exit_Status, 0);
-  EXPECT_EQ(result.Standard_Error, Progress({"car.dat"}));
+  EXPECT_EQ(result.Standard_Error, Progress("car", {"car.dat"}));
   EXPECT_EQ(Read("car.mpd"), Crlf("0 FILE car.dat\n" + model));
 }
 
 TEST_F(Fault, ADocumentForAClosedStandardOutputIsAFailure) {
-  File("car.dat", "0 car\n");
-  File("car.mpd", "old\n");
-  const Run_Result result = Run({"-model", "car"}, ">&-");
-  EXPECT_EQ(result.Exit_Status, 1);
-  std::string expected = Progress({"car.dat"}, Existing_File_Line());
-  expected.resize(expected.size() - Crlf("Done.\n").size());
-  EXPECT_EQ(result.Standard_Error, expected + Undocumented);
-  EXPECT_EQ(Read("car.mpd"), "old\n");
+  Expect_The_Document_To_Fail_On_Standard_Output(">&-");
 }
 
 TEST_F(Fault, HelpThatCannotBeShownIsAFailure) {
@@ -413,7 +375,7 @@ TEST_F(Fault, ClosedStandardInputDoesNotMatter) {
   File("wheel.dat", "0 wheel\n");
   const Run_Result result = Run({"-model", "car"}, "<&-");
   EXPECT_EQ(result.Exit_Status, 0);
-  EXPECT_EQ(result.Standard_Error, Progress({"car.dat", "wheel.dat"}));
+  EXPECT_EQ(result.Standard_Error, Progress("car", {"car.dat", "wheel.dat"}));
   EXPECT_EQ(Read("car.mpd"), Crlf("0 FILE car.dat\n" + model + "0 FILE wheel.dat\n0 wheel\n"));
 }
 
@@ -491,16 +453,6 @@ Limited_Runs Run_Under_Limits(const fs::path& directory, const std::string& limi
   return runs;
 }
 
-std::string Messages_Until_Collecting(const std::vector<std::string>& files) {
-  std::string text = Announcement() + Crlf("Scanning LDraw files...\n");
-  for (const auto& file : files) text += Crlf("Scanning \"" + file + "\"... Done.\n");
-  return text + Crlf("Collecting the LDraw files...\n");
-}
-
-std::string Adding(const std::string& file) {
-  return Crlf("Adding \"" + file + " to the MPD file.\n");
-}
-
 // A run held at a known point: its error channel is a pipe with room for
 // exactly the messages up to that point, so the program blocks on the next
 // one until Finish reads the pipe. The error channel is written a line at a
@@ -521,8 +473,7 @@ public:
     if (write(pipe_ends[1], filler.data(), filler.size()) != static_cast<ssize_t>(filler.size())) {
       return;
     }
-    std::string command = "exec " + Tessaro_Command();
-    for (const std::string& word : words) command += " " + Quoted(word);
+    const std::string command = "exec " + Command_Line(words);
     const std::string output = Captures_ / "stdout";
     Child_ = fork();
     if (Child_ == 0) {
@@ -582,7 +533,7 @@ public:
     Run_Result result;
     int status = 0;
     if (Child_ > 0 && waitpid(Child_, &status, 0) == Child_) {
-      result.Exit_Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      result.Exit_Status = Exit_Status_Of(status);
     }
     Child_ = -1;
     result.Standard_Error = error.size() >= Filler_ ? error.substr(Filler_) : error;
@@ -620,7 +571,7 @@ TEST_P(Stopped_Run, LeavesWhatStoodUnderTheNameAndNothingElse) {
   const auto before = Snapshot(Directory.Path());
 
   Held_Run run(Directory.Path(), {"-model", "car", "-overwrite"},
-               Messages_Until_Collecting({"car.dat", "wheel.dat"}) + Adding("car.dat"));
+               Car_Announcement + Scanning({"car.dat", "wheel.dat"}) + Collecting({"car.dat"}));
   ASSERT_TRUE(run.Held());
   if (GetParam().Signal != SIGPIPE) run.Signal(GetParam().Signal);
   const Run_Result result = run.Finish(GetParam().Signal == SIGPIPE);
@@ -659,7 +610,8 @@ TEST_P(Changed_Meanwhile, TheRunFailsAndChangesNothing) {
     File("car.mpd", "old\n");
     words.emplace_back("-overwrite");
   }
-  Held_Run run(Directory.Path(), words, Messages_Until_Collecting({"car.dat", "wheel.dat"}));
+  Held_Run run(Directory.Path(), words,
+               Car_Announcement + Scanning({"car.dat", "wheel.dat"}) + Collecting({}));
   ASSERT_TRUE(run.Held());
   GetParam().Change(Directory.Path());
   const auto changed = Without_Temporary_Files(Snapshot(Directory.Path()));
@@ -865,8 +817,7 @@ Run_Result Run_With_Terminal_Error(const fs::path& directory,
   const int master = posix_openpt(O_RDWR | O_NOCTTY);
   if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return result;
   const std::string terminal = ptsname(master);
-  std::string command = "exec " + Tessaro_Command();
-  for (const std::string& word : words) command += " " + Quoted(word);
+  const std::string command = "exec " + Command_Line(words);
   const pid_t child = fork();
   if (child == 0) {
     const int slave = open(terminal.c_str(), O_RDWR);
@@ -889,7 +840,7 @@ Run_Result Run_With_Terminal_Error(const fs::path& directory,
   }
   int status = 0;
   waitpid(child, &status, 0);
-  result.Exit_Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.Exit_Status = Exit_Status_Of(status);
   close(master);
   return result;
 }
@@ -905,11 +856,11 @@ TEST_F(Fault, ControlCharactersOfNamesAreEscapedOnATerminalOnly) {
   File(name, "0 x\n");
   const Run_Result logged = Run({"-model", "car"});
   EXPECT_EQ(logged.Exit_Status, 0);
-  EXPECT_EQ(logged.Standard_Error, Progress({"car.dat", name}));
+  EXPECT_EQ(logged.Standard_Error, Progress("car", {"car.dat", name}));
   fs::remove(Directory.Path() / "car.mpd");
   const Run_Result on_terminal = Run_With_Terminal_Error(Directory.Path(), {"-model", "car"});
   EXPECT_EQ(on_terminal.Exit_Status, 0);
-  EXPECT_EQ(on_terminal.Standard_Error, Progress({"car.dat", shown}));
+  EXPECT_EQ(on_terminal.Standard_Error, Progress("car", {"car.dat", shown}));
   EXPECT_EQ(Read("car.mpd"), Crlf("0 FILE car.dat\n" + model + "0 FILE " + name + "\n0 x\n"));
 }
 
