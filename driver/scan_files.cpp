@@ -75,14 +75,21 @@ void Scan_Files(const std::string& model_file_name, Scan_Lists& lists,
   Text_Files::Current_Error().Put_Line("Scanning LDraw files...");
   Text_Files::Input_File file(block_size);
   std::string name;
+  std::string reason;
+  bool is_model = true;
   while (!Name_Lists::Is_Empty(lists.Files_To_Scan)) {
     const std::string_view held =
         Name_Lists::Get(lists.Files_To_Scan, Name_Lists::Front, Name_Lists::Next, false);
     Name_Lists::Remove(lists.Files_To_Scan, Name_Lists::Front, Name_Lists::Next, false);
     name.assign(held);
+    const bool opened = File_System::Open_If_Exists(file, name, reason);
+    // Without its model a run has nothing to bundle; an empty document would
+    // pass for one.
+    if (!opened && is_model) throw Name_Error(File_Message(name, reason));
+    is_model = false;
     // The document's own name has its section whether or not a file stands
     // there yet.
-    if (!File_System::Open_If_Exists(file, name) &&
+    if (!opened &&
         document.Role_Of_Input(name, nullptr) != Document_Output::Input_Role::Own_Section) {
       Name_Lists::Insert(lists.Unavailable_Files, held, Name_Lists::Rear);
       continue;

@@ -39,8 +39,10 @@ struct Scan_Lists {
 // section is written as the file is read, so every file is read once; a
 // write that fails is kept by Sections and the scanning goes on.
 //
-// A name that is the document's own is taken as scanned but never read: its
-// section is its header. An input that the document would write into raises
+// A model that does not exist raises Name_Error with the system's reason,
+// after "Scanning LDraw files..." and before any file is read. A name that
+// is the document's own is taken as scanned but never read: its section is
+// its header. An input that the document would write into raises
 // Name_Error, before any of its section is written
 // (Document_Output::Role_Of_Input). Files are read through blocks of
 // Block_Size bytes; tests pass tiny ones.

@@ -5,6 +5,7 @@
 #include <exception>
 #include <new>
 #include <string_view>
+#include <utility>
 
 #include "driver/collect_files.hpp"
 #include "driver/command_line_processing.hpp"
@@ -12,6 +13,7 @@
 #include "driver/scan_files.hpp"
 #include "ldraw/subfile_references.hpp"
 #include "support/debugged.hpp"
+#include "support/file_system.hpp"
 #include "support/letter_case.hpp"
 #include "support/shown_names.hpp"
 #include "support/signal_cleanup.hpp"
@@ -20,13 +22,33 @@
 
 namespace Tessaro {
 
+namespace {
+
+// LDraw's extension for models; ".dat" is for parts.
+constexpr std::string_view Model_Extension = ".ldr";
+
+}  // namespace
+
 Model_Names Derive_Names(const std::string& model_word) {
   Model_Names names;
   names.Model_Name = To_Lower(model_word);
+  if (names.Model_Name.ends_with(Model_Extension)) {
+    names.Model_File_Name = names.Model_Name;
+    names.Model_Name.erase(names.Model_Name.size() - Model_Extension.size());
+    names.MPD_File_Name = names.Model_Name + ".mpd";
+    return names;
+  }
   const std::size_t extension = names.Model_Name.find(".dat");
   if (extension != std::string::npos) names.Model_Name.erase(extension);
   names.Model_File_Name = names.Model_Name + ".dat";
   names.MPD_File_Name = names.Model_Name + ".mpd";
+  // A ".dat" file that would be read always wins, so every run that read
+  // one before still reads it.
+  if (!File_System::Exists(names.Model_File_Name)) {
+    std::string model_file = names.Model_Name;
+    model_file += Model_Extension;
+    if (File_System::Exists(model_file)) names.Model_File_Name = std::move(model_file);
+  }
   return names;
 }
 
@@ -166,7 +188,10 @@ int Run_Program(const Program_Arguments& arguments) noexcept {
   }
 }
 
-int Run_Main(int argc, const char* const* argv) noexcept {
+namespace {
+
+template <typename Character>
+int Run_Words(int argc, const Character* const* argv) noexcept {
   std::set_terminate(End_Without_Exception);
   Program_Arguments arguments;
   try {
@@ -176,5 +201,13 @@ int Run_Main(int argc, const char* const* argv) noexcept {
   }
   return Run_Program(arguments);
 }
+
+}  // namespace
+
+int Run_Main(int argc, const char* const* argv) noexcept { return Run_Words(argc, argv); }
+
+#if defined(_WIN32)
+int Run_Main(int argc, const wchar_t* const* argv) noexcept { return Run_Words(argc, argv); }
+#endif
 
 }  // namespace Tessaro

@@ -7,8 +7,11 @@
 
 namespace Tessaro {
 
-// The names a run works with, derived from the -model word: lower-cased,
-// cut at its first ".dat", then ".dat" and ".mpd" appended.
+// The names a run works with, derived from the -model word, lower-cased. A
+// word ending in ".ldr" is the model's file, and the document is named by the
+// word without it. Any other word is cut at its first ".dat", then ".dat" and
+// ".mpd" are appended; where that ".dat" file does not exist and the same
+// name with ".ldr" does, the ".ldr" file is the model's.
 struct Model_Names {
   std::string Model_Name;
   std::string Model_File_Name;
@@ -36,5 +39,9 @@ int Run_Program(const Program_Arguments& arguments) noexcept;
 // also the words themselves are taken where running out of memory is
 // reported.
 int Run_Main(int argc, const char* const* argv) noexcept;
+#if defined(_WIN32)
+// The same from wmain()'s words.
+int Run_Main(int argc, const wchar_t* const* argv) noexcept;
+#endif
 
 }  // namespace Tessaro

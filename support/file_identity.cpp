@@ -3,14 +3,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "support/native_names.hpp"
+
 #if defined(_WIN32)
 #include <io.h>
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 #else
 #include <unistd.h>
@@ -77,9 +73,9 @@ std::string Directory_Part(const std::string& native) {
 std::optional<Name_Place> Place_Of(const std::string& native) {
   const std::string directory = Directory_Part(native);
 #if defined(_WIN32)
-  const HANDLE handle =
-      CreateFileA(directory.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE handle = CreateFileW(Native_Names::Native_Path(directory).c_str(), 0,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
   const std::optional<File_Identity> identity = Identity_Of_Handle(handle);
   CloseHandle(handle);

@@ -2,13 +2,16 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <system_error>
+#include <utility>
 
 #include "support/failures.hpp"
 #include "support/name_lookup.hpp"
+#include "support/native_names.hpp"
+#include "support/native_queries.hpp"
 #include "support/text_files.hpp"
 
 namespace Tessaro::File_System {
@@ -22,16 +25,16 @@ using File_Handle = std::unique_ptr<std::FILE, File_Closer>;
 
 File_Handle Open(const std::string& name, const char* mode, const std::string& native) {
   errno = 0;
-  std::FILE* file = std::fopen(native.c_str(), mode);
+  std::FILE* file = Native_Names::Open_Stream(native, mode);
   if (file == nullptr) throw Name_Error(File_Message(name, System_Reason()));
   return File_Handle(file);
 }
 
 }  // namespace
 
-bool Open_If_Exists(Text_Files::Input_File& file, const std::string& name) {
+bool Open_If_Exists(Text_Files::Input_File& file, const std::string& name, std::string& reason) {
   try {
-    return file.Open_If_Present(name);
+    return file.Open_If_Present(name, reason);
   } catch (...) {
     Text_Files::Output_File::Standard_Output().Put_Line(
         "File_System.Exists: Unexpected exception.");
@@ -39,10 +42,20 @@ bool Open_If_Exists(Text_Files::Input_File& file, const std::string& name) {
   }
 }
 
-bool Exists(const std::string& name) {
+bool Open_If_Exists(Text_Files::Input_File& file, const std::string& name) {
+  std::string reason;
+  return Open_If_Exists(file, name, reason);
+}
+
+bool Exists(const std::string& name, std::string& reason) {
   // Its block is only allocated by a read, and nothing is read.
   Text_Files::Input_File file;
-  return Open_If_Exists(file, name);
+  return Open_If_Exists(file, name, reason);
+}
+
+bool Exists(const std::string& name) {
+  std::string reason;
+  return Exists(name, reason);
 }
 
 void Copy(const std::string& source, const std::string& target) {
@@ -72,7 +85,7 @@ void Delete(const std::string& name) {
   // file cannot be read.
   Open(name, "rb", native).reset();
   std::error_code error;
-  if (!std::filesystem::remove(native, error) || error) {
+  if (!Native_Queries::Remove(native, error) || error) {
     throw Device_Error(File_Message(name, error ? error.message() : "No such file or directory"));
   }
 }
@@ -81,7 +94,7 @@ std::int32_t Size(const std::string& name) {
   const std::string native = Name_Lookup::Name_For_Reading(name);
   Open(name, "rb", native).reset();
   std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(native, error);
+  const std::uintmax_t size = Native_Queries::File_Size(native, error);
   if (error) throw Device_Error(File_Message(name, error.message()));
   if (size > static_cast<std::uintmax_t>(std::numeric_limits<std::int32_t>::max())) {
     throw Device_Error(File_Message(name, "File too large"));

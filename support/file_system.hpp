@@ -27,10 +27,15 @@ constexpr std::size_t Longest_Name = 4096;
 // I/O error) the name is not taken for missing: Name_Error is raised, after
 // "File_System.Exists: Unexpected exception." on standard output.
 bool Exists(const std::string& name);
+// The same answer; when it is false, Reason says why in the system's words
+// ("No such file or directory", "Permission denied"), or "Not a regular
+// file" for directories, FIFOs, devices and sockets.
+bool Exists(const std::string& name, std::string& reason);
 
 // Exists, answered by opening the file into File, which stays open when the
 // answer is true: a file read after the question is opened once.
 bool Open_If_Exists(Text_Files::Input_File& file, const std::string& name);
+bool Open_If_Exists(Text_Files::Input_File& file, const std::string& name, std::string& reason);
 
 // Makes Target a byte-for-byte copy of Source, in blocks of 4096 bytes. The
 // source is opened first, so a missing source leaves the target untouched.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/letter_case.hpp"
+#include "support/native_queries.hpp"
 
 #if !defined(_WIN32)
 #include <dirent.h>
@@ -56,12 +57,12 @@ std::string Translate_Backslashes(std::string name) {
 
 bool Exists_Literally(const std::string& name) {
   std::error_code error;
-  return fs::exists(fs::symlink_status(name, error));
+  return fs::exists(Native_Queries::Link_Status(name, error));
 }
 
 bool Is_Directory(const std::string& name) {
   std::error_code error;
-  return fs::is_directory(fs::status(name, error));
+  return fs::is_directory(Native_Queries::Status(name, error));
 }
 
 // Where a name's last component begins: after its last '/'. What comes before
@@ -348,9 +349,7 @@ bool Find_Spelling(const std::string& name, Reach reach, bool folded_only, std::
 }
 
 bool Same_Directory(const std::string& a, const std::string& b) {
-  std::error_code error;
-  const bool same = fs::equivalent(a.empty() ? "." : a, b.empty() ? "." : b, error);
-  return !error && same;
+  return Native_Queries::Is_Same_File(a.empty() ? "." : a, b.empty() ? "." : b);
 }
 
 }  // namespace

@@ -14,6 +14,11 @@ public:
 
   // The words handed to main(), unchanged.
   static Program_Arguments From_Main(int argc, const char* const* argv);
+#if defined(_WIN32)
+  // The words handed to wmain(), carried as UTF-8 (a word holding an unpaired
+  // surrogate, which no UTF-8 can carry, in the ANSI code page instead).
+  static Program_Arguments From_Main(int argc, const wchar_t* const* argv);
+#endif
 
   int Count() const { return static_cast<int>(Arguments_.size()); }
   // Number must lie in 1 .. Count().

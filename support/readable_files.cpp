@@ -8,15 +8,10 @@
 
 #include "support/failures.hpp"
 #include "support/name_lookup.hpp"
+#include "support/native_names.hpp"
 
 #if defined(_WIN32)
 #include <io.h>
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 #else
 #include <unistd.h>
@@ -73,7 +68,8 @@ Opening Open(const std::string& name, const std::string& native) {
   do {
     errno = 0;
 #if defined(_WIN32)
-    descriptor = _open(native.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    descriptor =
+        _wopen(Native_Names::Native_Path(native).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
 #else
     descriptor = open(native.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
 #endif

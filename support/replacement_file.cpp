@@ -8,17 +8,12 @@
 #include <cstring>
 
 #include "support/failures.hpp"
+#include "support/native_names.hpp"
 #include "support/signal_cleanup.hpp"
 
 #if defined(_WIN32)
 #include <io.h>
 #include <process.h>
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 #else
 #include <unistd.h>
@@ -55,6 +50,10 @@ std::string Temporary_Name(const std::string& last_component) {
   }
   std::string name(1, '.');
   name.append(last_component, 0, 200);
+  // Cut inside a character, the name would no longer be UTF-8, and Windows
+  // would spell all of it in the ANSI code page.
+  if (last_component.size() > 200)
+    name.resize(name.size() - Native_Names::Incomplete_Utf8_Tail(name));
   name += '.';
   name += suffix;
   name += ".tmp";
@@ -166,7 +165,7 @@ Replacement_File::~Replacement_File() {
 
 void Replacement_File::Open_Direct(const std::string& native) {
   errno = 0;
-  std::FILE* stream = std::fopen(native.c_str(), "wb");
+  std::FILE* stream = Native_Names::Open_Stream(native, "wb");
   if (stream == nullptr) throw Name_Error(File_Message(Name_, System_Reason()));
   Stream_ = stream;
   Staged_ = false;
@@ -204,7 +203,7 @@ void Replacement_File::Abandon() {
   if (File_ >= 0) _close(File_);
   File_ = -1;
   // A file marked for deletion went with its last handle.
-  if (!temporary.empty() && DeleteFileA(temporary.c_str()) == 0 &&
+  if (!temporary.empty() && DeleteFileW(Native_Names::Native_Path(temporary).c_str()) == 0 &&
       !(Deleted_On_Close_ && GetLastError() == ERROR_FILE_NOT_FOUND)) {
     failure = Code_Of(GetLastError());
   }
@@ -240,10 +239,13 @@ void Replacement_File::Open(const std::string& name, const std::string& native, 
   Target_Is_Link_ = false;
   Target_Path_ = native;
   Target_Last_ = Last_Component(native);
+  if (Native_Names::Has_Overlong_Component(native)) {
+    throw Name_Error(File_Message(name, Reason(ENAMETOOLONG)));
+  }
   // Opening for writing asks the system whether the target may be written,
   // without changing it; only a missing file, not a missing directory nor a
   // name the system refuses, means a new document.
-  const HANDLE target = CreateFileA(native.c_str(), GENERIC_WRITE,
+  const HANDLE target = CreateFileW(Native_Names::Native_Path(native).c_str(), GENERIC_WRITE,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (target != INVALID_HANDLE_VALUE) {
@@ -264,9 +266,9 @@ bool Replacement_File::Create_Temporary(unsigned) {
     const std::string temporary = Join(directory, Temporary_Name(Target_Last_));
     // Shared for deletion, so that the signal handler can remove it while
     // it is open.
-    const HANDLE handle =
-        CreateFileA(temporary.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle = CreateFileW(Native_Names::Native_Path(temporary).c_str(),
+                                      GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                      nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
       const int code = Code_Of(GetLastError());
       if (code == EEXIST) continue;
@@ -276,7 +278,7 @@ bool Replacement_File::Create_Temporary(unsigned) {
     File_ = _open_osfhandle(reinterpret_cast<intptr_t>(handle), 0);
     if (File_ < 0) {
       CloseHandle(handle);
-      DeleteFileA(temporary.c_str());
+      DeleteFileW(Native_Names::Native_Path(temporary).c_str());
       throw Name_Error(File_Message(Name_, Reason(EMFILE)));
     }
     Temporary_Name_ = temporary;
@@ -320,8 +322,9 @@ void Replacement_File::Move_To_Target(unsigned long flags) {
   }
   _close(File_);
   File_ = -1;
-  if (MoveFileExA(Temporary_Name_.c_str(), Target_Path_.c_str(), flags | MOVEFILE_WRITE_THROUGH) ==
-      0) {
+  if (MoveFileExW(Native_Names::Native_Path(Temporary_Name_).c_str(),
+                  Native_Names::Native_Path(Target_Path_).c_str(),
+                  flags | MOVEFILE_WRITE_THROUGH) == 0) {
     Fail_Commit(Code_Of(GetLastError()), true);
   }
   Temporary_Name_.clear();

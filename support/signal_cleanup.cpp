@@ -3,14 +3,11 @@
 #include <atomic>
 #include <csignal>
 #include <cstring>
+#include <cwchar>
+
+#include "support/native_names.hpp"
 
 #if defined(_WIN32)
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 #else
 #include <fcntl.h>
@@ -25,6 +22,10 @@ namespace {
 constexpr std::size_t Name_Room = 4096;
 
 char Registered_Name[Name_Room + 1];
+#if defined(_WIN32)
+// The name as the wide file API takes it, made when the name is registered.
+wchar_t Registered_Wide_Name[Name_Room + 1];
+#endif
 int Registered_Directory = -1;
 volatile std::sig_atomic_t Armed = 0;
 bool Installed = false;
@@ -42,7 +43,7 @@ void Remove_Armed() noexcept {
   if (Armed == 0) return;
   Armed = 0;
 #if defined(_WIN32)
-  DeleteFileA(Registered_Name);
+  DeleteFileW(Registered_Wide_Name);
 #else
   unlinkat(Registered_Directory, Registered_Name, 0);
 #endif
@@ -85,6 +86,15 @@ bool Register(int directory_descriptor, const char* name) noexcept {
   const std::size_t length = std::strlen(name);
   if (length > Name_Room) return false;
   std::memcpy(Registered_Name, name, length + 1);
+#if defined(_WIN32)
+  try {
+    const std::wstring wide = Native_Names::Native_Path(name).native();
+    if (wide.size() > Name_Room) return false;
+    std::wmemcpy(Registered_Wide_Name, wide.c_str(), wide.size() + 1);
+  } catch (...) {
+    return false;  // out of memory: not registered, as a name that does not fit
+  }
+#endif
   Registered_Directory = directory_descriptor;
   std::atomic_signal_fence(std::memory_order_seq_cst);
   Armed = 1;

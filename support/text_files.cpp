@@ -10,20 +10,14 @@
 
 #include "support/failures.hpp"
 #include "support/name_lookup.hpp"
+#include "support/native_names.hpp"
+#include "support/native_queries.hpp"
 #include "support/readable_files.hpp"
 #include "support/standard_descriptors.hpp"
 
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
-#include <sys/stat.h>
-#include <sys/types.h>
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 #else
 #include <unistd.h>
@@ -89,6 +83,19 @@ bool Error_Is_Terminal() {
 #endif
 }
 
+#if defined(_WIN32)
+// The console behind a standard stream, or null for a file, a pipe or none.
+void* Console_Of(std::FILE* stream) {
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  DWORD mode = 0;
+  if (handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode)) return nullptr;
+  return handle;
+}
+
+// Pieces of a console write: WriteConsoleW refuses very large requests.
+constexpr std::size_t Console_Piece = 16 * 1024;
+#endif
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -102,17 +109,17 @@ Input_File::~Input_File() { Close(); }
 
 bool Input_File::Open_If_Present(const std::string& name) {
   std::string absence;
-  return Open_Looked_Up(name, absence);
+  return Open_If_Present(name, absence);
 }
 
 void Input_File::Open(const std::string& name) {
   std::string absence;
-  if (!Open_Looked_Up(name, absence)) throw Name_Error(File_Message(name, absence));
+  if (!Open_If_Present(name, absence)) throw Name_Error(File_Message(name, absence));
 }
 
 // The decisions are the opened file's: a name swapped for a FIFO or a device
 // since it was last looked at is refused, never read.
-bool Input_File::Open_Looked_Up(const std::string& name, std::string& absence) {
+bool Input_File::Open_If_Present(const std::string& name, std::string& absence) {
   Close();
   if (name.empty() || Has_Nul(name)) {
     absence = std::strerror(ENOENT);
@@ -278,6 +285,9 @@ Output_File::Output_File(Kind kind, std::FILE* stream, std::string name)
     : Kind_(kind), Stream_(stream), Name_(std::move(name)) {
   Buffer_.resize(Block_Size);
   Line_By_Line_ = kind == Kind::Standard_Error && Error_Is_Terminal();
+#if defined(_WIN32)
+  Console_ = Console_Of(stream);
+#endif
 }
 
 Output_File::~Output_File() {
@@ -298,7 +308,7 @@ void Output_File::Create(const std::string& name) {
   }
   const std::string native = Name_Lookup::Name_For_Creating(name);
   errno = 0;
-  std::FILE* stream = std::fopen(native.c_str(), "wb");
+  std::FILE* stream = Native_Names::Open_Stream(native, "wb");
   if (stream == nullptr) throw Name_Error(File_Message(name, System_Reason()));
   Write_To(stream, name);
   Name_Lookup::Note_Created(native);
@@ -375,6 +385,12 @@ void Output_File::Write_Raw(const char* data, std::size_t size) {
     Failed_ = true;
     throw Device_Error(File_Message(Name_, std::strerror(EBADF)));
   }
+#if defined(_WIN32)
+  if (Console_ != nullptr) {
+    Write_Console(std::string_view(data, size), false);
+    return;
+  }
+#endif
   errno = 0;
   const std::size_t written = std::fwrite(data, 1, size, Stream_);
   if (written != size) {
@@ -382,6 +398,54 @@ void Output_File::Write_Raw(const char* data, std::size_t size) {
     throw Device_Error(File_Message(Name_, System_Reason()));
   }
 }
+
+#if defined(_WIN32)
+// Writes Text after the bytes a former write held back, converted as names
+// are (UTF-8, else the ANSI code page). Unless Whole, the start of a
+// character at its end is held back for the next write to complete.
+void Output_File::Write_Console(std::string_view text, bool whole) {
+  // Others may have written to the C stream before us.
+  errno = 0;
+  if (std::fflush(Stream_) != 0) {
+    Failed_ = true;
+    throw Device_Error(File_Message(Name_, System_Reason()));
+  }
+  std::string pending = std::move(Console_Tail_);
+  Console_Tail_.clear();
+  pending.append(text);
+  std::string_view rest = pending;
+  if (!whole) {
+    const std::size_t tail = Native_Names::Incomplete_Utf8_Tail(rest);
+    Console_Tail_.assign(rest.substr(rest.size() - tail));
+    rest.remove_suffix(tail);
+  }
+  while (!rest.empty()) {
+    std::string_view piece = rest.substr(0, Console_Piece);
+    if (piece.size() < rest.size()) piece.remove_suffix(Native_Names::Incomplete_Utf8_Tail(piece));
+    // Each line is converted by itself: a Latin-1 name in one line of a
+    // document must not turn the UTF-8 of the others into ANSI.
+    std::wstring wide;
+    for (std::string_view lines = piece; !lines.empty();) {
+      const std::size_t end = std::min(lines.find(Line_Feed), lines.size() - 1) + 1;
+      wide += Native_Names::Wide_From_Text(lines.substr(0, end));
+      lines.remove_prefix(end);
+    }
+    std::size_t done = 0;
+    while (done < wide.size()) {
+      DWORD written = 0;
+      if (!WriteConsoleW(static_cast<HANDLE>(Console_), wide.data() + done,
+                         static_cast<DWORD>(wide.size() - done), &written, nullptr) ||
+          written == 0) {
+        Failed_ = true;
+        throw Device_Error(
+            File_Message(Name_, std::system_category().message(static_cast<int>(GetLastError()))));
+      }
+      done += written;
+    }
+    rest.remove_prefix(piece.size());
+  }
+}
+#endif
 
 // Hands the buffer to the system. The buffer is emptied first, so bytes of a
 // failed write are never written twice.
@@ -459,6 +523,9 @@ void Output_File::Put_Unbroken_Through(std::string_view text) {
 void Output_File::Flush() {
   if (Kind_ == Kind::Closed) return;
   Drain();
+#if defined(_WIN32)
+  if (Console_ != nullptr && !Console_Tail_.empty()) Write_Console({}, true);
+#endif
   errno = 0;
   if (std::fflush(Stream_) != 0) {
     Failed_ = true;
@@ -493,10 +560,10 @@ bool Name_Is_Taken(const std::string& name) {
   if (name.empty() || Has_Nul(name)) return false;
   const std::string native = Name_Lookup::Name_For_Creating(name);
   std::error_code error;
-  const fs::file_status status = fs::symlink_status(native, error);
+  const fs::file_status status = Native_Queries::Link_Status(native, error);
   if (error || !fs::exists(status)) return false;
   if (fs::is_symlink(status)) {
-    const fs::file_status target = fs::status(native, error);
+    const fs::file_status target = Native_Queries::Status(native, error);
     return error || !fs::is_directory(target);
   }
   return !fs::is_directory(status);

@@ -39,6 +39,9 @@ public:
   // Name_Error ("<name>: <reason>") when the open fails for want of what the
   // run itself needs (descriptors, memory) or on an I/O error.
   bool Open_If_Present(const std::string& name);
+  // The same; when the answer is false, Absence says why in the system's
+  // words, or "Not a regular file".
+  bool Open_If_Present(const std::string& name, std::string& absence);
   // The same, but a file that is not present raises Name_Error too.
   void Open(const std::string& name);
   void Close();
@@ -84,8 +87,6 @@ public:
   static Input_File& Standard_Input();
 
 private:
-  // Open_If_Present, with the system's reason for a name that is absent.
-  bool Open_Looked_Up(const std::string& name, std::string& absence);
   // A form feed directly after a line end of a regular file is a page end:
   // it goes with the line end and restarts the line count. It is looked for
   // only when the next byte is needed, so that the view of the line just
@@ -206,6 +207,9 @@ private:
     Line_Open_ = false;
     if (Line_By_Line_) Flush();
   }
+#if defined(_WIN32)
+  void Write_Console(std::string_view text, bool whole);
+#endif
 
   Kind Kind_ = Kind::Closed;
   std::FILE* Stream_ = nullptr;
@@ -216,6 +220,12 @@ private:
   bool Line_Open_ = false;  // the last line written has no terminator yet
   bool Wrote_Anything_ = false;
   bool Failed_ = false;
+#if defined(_WIN32)
+  // A console shows UTF-16 as letters, where bytes would be read in its own
+  // code page; a standard stream on a console is written there in UTF-16.
+  void* Console_ = nullptr;   // the console's handle, when the stream is one
+  std::string Console_Tail_;  // the start of a character that a write cut
+#endif
 };
 
 // The error channel: standard error unless start-up chose another stream.

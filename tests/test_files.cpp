@@ -48,6 +48,23 @@ std::string Read_File(const std::string& path) {
   return bytes.str();
 }
 
+std::map<std::string, std::string> Snapshot(const fs::path& directory) {
+  std::map<std::string, std::string> entries;
+  for (const auto& entry : fs::recursive_directory_iterator(directory)) {
+    const auto status = entry.symlink_status();
+    std::string content = "<other>";
+    if (fs::is_symlink(status)) {
+      content = "<link " + fs::read_symlink(entry.path()).string() + ">";
+    } else if (fs::is_directory(status)) {
+      content = "<directory>";
+    } else if (fs::is_regular_file(status) && std::ifstream(entry.path(), std::ios::binary)) {
+      content = Read_File(entry.path().string());
+    }
+    entries[fs::relative(entry.path(), directory).string()] = content;
+  }
+  return entries;
+}
+
 Current_Directory::Current_Directory(const fs::path& path) : Previous_(fs::current_path()) {
   fs::current_path(path);
   // The directories the lookup has read were named from the old one.

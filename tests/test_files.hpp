@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 namespace Tessaro::Testing {
@@ -24,6 +25,10 @@ private:
 
 void Write_File(const std::string& path, const std::string& bytes);
 std::string Read_File(const std::string& path);
+
+// Every entry under Directory with its bytes (or a mark for what is no
+// readable regular file), to show that a run touched nothing else.
+std::map<std::string, std::string> Snapshot(const std::filesystem::path& directory);
 
 // Makes the directory the current one for the object's lifetime. The name
 // lookup forgets the directories it has read, on entry and on exit.

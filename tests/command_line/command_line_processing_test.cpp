@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "error_capture.hpp"
+#include "program_texts.hpp"
 #include "support/program_arguments.hpp"
 
 namespace Tessaro {
@@ -16,13 +17,7 @@ namespace {
 
 using Testing::Error_Capture;
 
-const std::string Help_Text =
-    "Command line arguments for 'bin/tessaro':\r\n"
-    "\r\n"
-    "   -help  - Show this message. [optional flag]\r\n"
-    "   -model  <Model file name> [optional, exactly 1 field]\r\n"
-    "   -overwrite  - Don't check if the files allready exists. [optional flag]\r\n"
-    "\r\n";
+const std::string Help_Text = Testing::Help_Text("bin/tessaro");
 
 Program_Arguments Command_Line(std::vector<std::string> words) {
   return Program_Arguments("bin/tessaro", std::move(words));

@@ -27,17 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string Reference_Prefix = "1 16 0 0 0 1 0 0 0 1 0 0 0 1 ";
-
-std::string Progress(const std::string& model, const std::vector<std::string>& files) {
-  std::string text = "Collecting \"" + model + ".dat\" and it's  submodels into \"" + model +
-                     ".mpd\"...\nScanning LDraw files...\n";
-  for (const auto& file : files) text += "Scanning \"" + file + "\"... Done.\n";
-  text += "Collecting the LDraw files...\n";
-  for (const auto& file : files) text += "Adding \"" + file + " to the MPD file.\n";
-  return Crlf(text + "Done.\n");
-}
-
 // A FILE meta-command line: after trimming spaces, "0 " and a word that is
 // FILE in any case. Only ASCII letters map onto those four.
 bool Is_File_Command(std::string_view line) {
@@ -88,18 +77,7 @@ bool Heavy_Tests_Asked() {
   return heavy != nullptr && std::string(heavy) == "1";
 }
 
-class Bad_Input : public ::testing::Test {
-protected:
-  void File(const std::string& name, const std::string& bytes) {
-    Write_File(Directory / name, bytes);
-  }
-  Run_Result Run(const std::vector<std::string>& words) {
-    return Run_Tessaro(Directory.Path().string(), words);
-  }
-  std::string Read(const std::string& name) { return Read_File(Directory / name); }
-
-  Temporary_Directory Directory;
-};
+class Bad_Input : public Run_In_Directory {};
 
 // Bytes that make many short lines, line ends of every kind, page ends, end
 // marks, NULs, references and meta-commands, among random bytes.
@@ -166,9 +144,7 @@ TEST_F(Bad_Input, AModelNameOfTenThousandCharactersEndsBeforeScanning) {
   for (const std::string& model : {std::string(10000, 'm'), deep + "car"}) {
     const Run_Result result = Run({"-model", model});
     EXPECT_EQ(result.Exit_Status, 1);
-    EXPECT_EQ(result.Standard_Error,
-              Crlf("Collecting \"" + model + ".dat\" and it's  submodels into \"" + model +
-                   ".mpd\"...\nTessaro: An undocumented exception was raised. Aborting ...\n"));
+    EXPECT_EQ(result.Standard_Error, Announcement(model + ".dat", model + ".mpd") + Undocumented);
     EXPECT_EQ(result.Standard_Output,
               Expected_Report(result.Standard_Output, "TESSARO.IO.NAME_ERROR", model + ".mpd",
                               "File name too long"));

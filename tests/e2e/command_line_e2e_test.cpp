@@ -23,19 +23,10 @@ std::string Problems(const std::string& flags) {
   return "Error. Problems with the command line arguments: " + flags + ".\r\n";
 }
 
-// The error channel of a run whose model has no file: nothing to scan.
-std::string Empty_Run(const std::string& model_file, const std::string& mpd_file) {
-  return Crlf("Collecting \"" + model_file + "\" and it's  submodels into \"" + mpd_file +
-              "\"...\nScanning LDraw files...\nCollecting the LDraw files...\nDone.\n");
-}
-
-std::vector<std::string> Entries(const Temporary_Directory& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(directory.Path())) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
+// The error channel of a run whose model refers to no other file.
+std::string Model_Run(const std::string& model_file, const std::string& mpd_file) {
+  return Announcement(model_file, mpd_file) + Scanning({model_file}) + Collecting({model_file}) +
+         Crlf("Done.\n");
 }
 
 struct Help_Case {
@@ -51,11 +42,12 @@ class Help_Shown : public ::testing::TestWithParam<Help_Case> {};
 TEST_P(Help_Shown, OnStandardOutputAloneAndNothingElseHappens) {
   Temporary_Directory directory;
   Write_File(directory / "car.dat", "1 16 0 0 0 1 0 0 0 1 0 0 0 1 wheel.dat\n");
+  const auto before = Snapshot(directory.Path());
   const Run_Result result = Run_Tessaro(directory.Path().string(), GetParam().Words);
   EXPECT_EQ(result.Standard_Output, Help_Text());
   EXPECT_EQ(result.Standard_Error, "");
   EXPECT_EQ(result.Exit_Status, 0);
-  EXPECT_EQ(Entries(directory), std::vector<std::string>{"car.dat"});
+  EXPECT_EQ(Snapshot(directory.Path()), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -83,7 +75,7 @@ TEST_P(Invalid_Command_Line, ReportsOnTheErrorChannelAndEndsWithArgumentError) {
   EXPECT_EQ(result.Standard_Error, GetParam().Report + "\r\n" + Help_Text());
   EXPECT_EQ(result.Standard_Output, Argument_Error);
   EXPECT_EQ(result.Exit_Status, 1);
-  EXPECT_TRUE(Entries(directory).empty());
+  EXPECT_TRUE(Snapshot(directory.Path()).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -119,11 +111,12 @@ class Flag_Spellings : public ::testing::TestWithParam<Spelling_Case> {};
 
 TEST_P(Flag_Spellings, ReadAsTheModelFlag) {
   Temporary_Directory directory;
+  Write_File(directory / "car.dat", "0 car\n");
   const Run_Result result = Run_Tessaro(directory.Path().string(), GetParam().Words);
-  EXPECT_EQ(result.Standard_Error, Empty_Run("car.dat", "car.mpd"));
+  EXPECT_EQ(result.Standard_Error, Model_Run("car.dat", "car.mpd"));
   EXPECT_EQ(result.Standard_Output, "");
   EXPECT_EQ(result.Exit_Status, 0);
-  EXPECT_EQ(Read_File(directory / "car.mpd"), "\r\n");
+  EXPECT_EQ(Read_File(directory / "car.mpd"), "0 FILE car.dat\r\n0 car\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -138,63 +131,106 @@ INSTANTIATE_TEST_SUITE_P(
                       Spelling_Case{"overwrite_first", {"-overwrite", "-model", "car"}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-struct Name_Case {
+struct Model_Case {
   const char* Name;
-  std::string Model_Word;
-  std::string Model_File;
+  std::vector<std::string> Words;
+  std::vector<std::string> Files;  // there before the run, each holding "0 <its name>"
+  std::string Model_File;          // the file read, or the one the failure names
   std::string MPD_File;
+  bool Not_Utf8 = false;
 };
 
 // Names the case in test listings instead of dumping its bytes.
-void PrintTo(const Name_Case& c, std::ostream* out) { *out << c.Name; }
+void PrintTo(const Model_Case& c, std::ostream* out) { *out << c.Name; }
 
-class Name_Derivation : public ::testing::TestWithParam<Name_Case> {};
+class Name_Derivation : public ::testing::TestWithParam<Model_Case> {};
 
-bool Is_Ascii(const std::string& text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 128; });
+bool Holds(const std::vector<std::string>& words, const std::string& word) {
+  return std::find(words.begin(), words.end(), word) != words.end();
 }
 
-TEST_P(Name_Derivation, LowerCasesCutsAtTheFirstDatAndAppends) {
-  if (Target_Is_Windows() && !Is_Ascii(GetParam().Model_Word)) {
-    GTEST_SKIP()
-        << "A Windows program gets its arguments and file names in its ANSI code page, not as the "
-           "bytes this test passes; NonAsciiNamesAreInTheAnsiCodePageOnWindows pins that case.";
+// A model file that exists is read and bundled; without one the run fails
+// naming the file and leaves every file as it was.
+TEST_P(Name_Derivation, TheModelFileIsReadOrTheRunFailsNamingIt) {
+  const Model_Case& c = GetParam();
+  if (Target_Is_Windows() && c.Not_Utf8) {
+    GTEST_SKIP() << "A Windows command line is UTF-16: bytes that are not UTF-8 cannot reach the "
+                    "program (wine turns them into U+FFFD).";
   }
   Temporary_Directory directory;
-  const Run_Result result =
-      Run_Tessaro(directory.Path().string(), {"-model", GetParam().Model_Word});
-  EXPECT_EQ(result.Standard_Error, Empty_Run(GetParam().Model_File, GetParam().MPD_File));
-  EXPECT_EQ(result.Exit_Status, 0);
-  EXPECT_EQ(Read_File(directory / GetParam().MPD_File), "\r\n");
+  for (const std::string& file : c.Files) {
+    fs::create_directories(fs::path(directory / file).parent_path());
+    Write_File(directory / file, "0 " + file + "\n");
+  }
+  auto expected_files = Snapshot(directory.Path());
+  const Run_Result result = Run_Tessaro(directory.Path().string(), c.Words);
+  if (Holds(c.Files, c.Model_File)) {
+    EXPECT_EQ(result.Standard_Error, Model_Run(c.Model_File, c.MPD_File));
+    EXPECT_EQ(result.Standard_Output, "");
+    EXPECT_EQ(result.Exit_Status, 0);
+    expected_files[c.MPD_File] = Crlf("0 FILE " + c.Model_File + "\n0 " + c.Model_File + "\n");
+  } else {
+    const std::string existing_file_line =
+        Holds(c.Files, c.MPD_File) && !Holds(c.Words, "-overwrite") ? Existing_File_Line(c.MPD_File)
+                                                                    : "";
+    EXPECT_EQ(result.Standard_Error, Announcement(c.Model_File, c.MPD_File) + existing_file_line +
+                                         Scanning({}) + Undocumented);
+    EXPECT_EQ(result.Standard_Output,
+              Expected_Report(result.Standard_Output, "TESSARO.IO.NAME_ERROR", c.Model_File,
+                              "No such file or directory"));
+    EXPECT_EQ(result.Exit_Status, 1);
+  }
+  EXPECT_EQ(Snapshot(directory.Path()), expected_files);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Names, Name_Derivation,
-    ::testing::Values(Name_Case{"upper_with_extension", "CAR.DAT", "car.dat", "car.mpd"},
-                      Name_Case{"plain", "car", "car.dat", "car.mpd"},
-                      Name_Case{"capital", "Car", "car.dat", "car.mpd"},
-                      Name_Case{"other_extension", "car.ldr", "car.ldr.dat", "car.ldr.mpd"},
-                      Name_Case{"cut_at_first_dat", "old.dat.files", "old.dat", "old.mpd"},
-                      Name_Case{"dat_inside_word", "update", "update.dat", "update.mpd"},
-                      Name_Case{"latin1_capital", "\xC4uto", "\xE4uto.dat", "\xE4uto.mpd"},
-                      Name_Case{"utf8_capital", "\xC3\x84uto", "\xC3\xA4uto.dat",
-                                "\xC3\xA4uto.mpd"}),
+    ::testing::Values(
+        Model_Case{
+            "upper_with_extension", {"-model", "CAR.DAT"}, {"car.dat"}, "car.dat", "car.mpd"},
+        Model_Case{"plain", {"-model", "car"}, {"car.dat"}, "car.dat", "car.mpd"},
+        Model_Case{"capital", {"-model", "Car"}, {"car.dat"}, "car.dat", "car.mpd"},
+        Model_Case{
+            "cut_at_first_dat", {"-model", "old.dat.files"}, {"old.dat"}, "old.dat", "old.mpd"},
+        Model_Case{
+            "dat_inside_word", {"-model", "update"}, {"update.dat"}, "update.dat", "update.mpd"},
+        Model_Case{"latin1_capital",
+                   {"-model", "\xC4uto"},
+                   {"\xE4uto.dat"},
+                   "\xE4uto.dat",
+                   "\xE4uto.mpd",
+                   true},
+        Model_Case{"utf8_capital",
+                   {"-model", "\xC3\x84uto"},
+                   {"\xC3\xA4uto.dat"},
+                   "\xC3\xA4uto.dat",
+                   "\xC3\xA4uto.mpd"},
+        Model_Case{"ldr", {"-model", "car.ldr"}, {"car.ldr"}, "car.ldr", "car.mpd"},
+        Model_Case{"ldr_in_capitals", {"-model", "CAR.LDR"}, {"car.ldr"}, "car.ldr", "car.mpd"},
+        Model_Case{"ldr_without_extension", {"-model", "car"}, {"car.ldr"}, "car.ldr", "car.mpd"},
+        Model_Case{
+            "dat_wins_over_ldr", {"-model", "car"}, {"car.dat", "car.ldr"}, "car.dat", "car.mpd"},
+        Model_Case{"ldr_in_directory",
+                   {"-model", "models/car.ldr"},
+                   {"models/car.ldr"},
+                   "models/car.ldr",
+                   "models/car.mpd"},
+        Model_Case{"ldr_word_not_cut_at_dat",
+                   {"-model", "old.dat.ldr"},
+                   {"old.dat.ldr"},
+                   "old.dat.ldr",
+                   "old.dat.mpd"},
+        Model_Case{"missing", {"-model", "car"}, {}, "car.dat", "car.mpd"},
+        Model_Case{
+            "missing_ldr_beside_dat", {"-model", "car.ldr"}, {"car.dat"}, "car.ldr", "car.mpd"},
+        Model_Case{
+            "missing_with_old_document", {"-model", "car"}, {"car.mpd"}, "car.dat", "car.mpd"},
+        Model_Case{"missing_with_old_document_overwrite",
+                   {"-model", "car", "-overwrite"},
+                   {"car.mpd"},
+                   "car.dat",
+                   "car.mpd"}),
     [](const auto& info) { return std::string(info.param.Name); });
-
-// Wine hands a Windows program the command line in the ANSI code page of its
-// locale (Windows-1252 under C.UTF-8, which the Windows script sets) and
-// stores the names it creates in UTF-8: the program lower-cases the
-// Windows-1252 capital, and the file appears under its UTF-8 name.
-TEST(Name_Derivation, NonAsciiNamesAreInTheAnsiCodePageOnWindows) {
-  if (!Target_Is_Windows())
-    GTEST_SKIP() << "Windows builds only: elsewhere names are bytes, as the table pins.";
-  Temporary_Directory directory;
-  const Run_Result result = Run_Tessaro(directory.Path().string(), {"-model", "\xC3\x84uto"});
-  EXPECT_EQ(result.Standard_Error, Empty_Run("\xE4uto.dat", "\xE4uto.mpd"));
-  EXPECT_EQ(result.Exit_Status, 0);
-  EXPECT_EQ(Read_File(directory / "\xC3\xA4uto.mpd"), "\r\n");
-}
 
 TEST(Name_Derivation, DirectoryPartsStayAndTheDocumentLiesBesideTheModel) {
   Temporary_Directory directory;
@@ -210,11 +246,7 @@ TEST(Name_Derivation, BackslashesFindTheModelInItsDirectory) {
   fs::create_directory(directory.Path() / "models");
   Write_File(directory / "models/car.dat", "0 car\n");
   const Run_Result result = Run_Tessaro(directory.Path().string(), {"-model", "models\\car"});
-  EXPECT_EQ(
-      result.Standard_Error,
-      Crlf("Collecting \"models\\car.dat\" and it's  submodels into \"models\\car.mpd\"...\n"
-           "Scanning LDraw files...\nScanning \"models\\car.dat\"... Done.\n"
-           "Collecting the LDraw files...\nAdding \"models\\car.dat to the MPD file.\nDone.\n"));
+  EXPECT_EQ(result.Standard_Error, Progress("models\\car", {"models\\car.dat"}));
   EXPECT_EQ(result.Exit_Status, 0);
   EXPECT_EQ(Read_File(directory / "models/car.mpd"), "0 FILE models\\car.dat\r\n0 car\r\n");
 }
@@ -261,10 +293,10 @@ TEST(Error_Log, ALogThatCannotBeCreatedEndsTheRunBeforeItStarts) {
   const Run_Result result =
       Run_Tessaro(directory.Path().string(), {"-errorlog", "nodir/log.txt", "-model", "car"});
   EXPECT_EQ(result.Standard_Output,
-            "\r\nraised TESSARO.IO.NAME_ERROR : nodir/log.txt: No such file or directory\r\n");
+            Report("TESSARO.IO.NAME_ERROR", "nodir/log.txt: No such file or directory"));
   EXPECT_EQ(result.Standard_Error, "");
   EXPECT_EQ(result.Exit_Status, 1);
-  EXPECT_TRUE(Entries(directory).empty());
+  EXPECT_TRUE(Snapshot(directory.Path()).empty());
 }
 
 }  // namespace

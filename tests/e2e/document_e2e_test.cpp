@@ -13,30 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A run's error channel for a model, the files scanned and the files added.
-std::string Progress(const std::string& model, const std::vector<std::string>& files,
-                     const std::string& after_announcement = "") {
-  std::string text = "Collecting \"" + model + ".dat\" and it's  submodels into \"" + model +
-                     ".mpd\"...\n" + after_announcement + "Scanning LDraw files...\n";
-  for (const auto& file : files) text += "Scanning \"" + file + "\"... Done.\n";
-  text += "Collecting the LDraw files...\n";
-  for (const auto& file : files) text += "Adding \"" + file + " to the MPD file.\n";
-  return Crlf(text + "Done.\n");
-}
-
-class Run_In_Directory : public ::testing::Test {
-protected:
-  void File(const std::string& name, const std::string& bytes) {
-    Write_File(Directory / name, bytes);
-  }
-  Run_Result Run(const std::vector<std::string>& words) {
-    return Run_Tessaro(Directory.Path().string(), words);
-  }
-  std::string Document(const std::string& name = "car.mpd") { return Read_File(Directory / name); }
-
-  Temporary_Directory Directory;
-};
-
 TEST_F(Run_In_Directory, CollectsTheModelAndItsExistingSubfiles) {
   File("car.dat",
        "0 Car\n1 16 0 0 0 1 0 0 0 1 0 0 0 1 Wheel.DAT\n1 4 0 0 0 1 0 0 0 1 0 0 0 1 3001.dat\n");
@@ -74,34 +50,36 @@ TEST_F(Run_In_Directory, AModelThatRefersToItselfIsScannedOnce) {
                              "1 16 0 0 0 1 0 0 0 1 0 0 0 1 CAR.DAT\n"));
 }
 
-TEST_F(Run_In_Directory, AMissingModelGivesAnEmptyDocument) {
-  const Run_Result result = Run({"-model", "car"});
-  EXPECT_EQ(result.Standard_Error, Progress("car", {}));
-  EXPECT_EQ(result.Standard_Output, "");
-  EXPECT_EQ(result.Exit_Status, 0);
-  EXPECT_EQ(Document(), "\r\n");
+// Sub-files are named as their references name them, whatever the extension.
+TEST_F(Run_In_Directory, AnLdrModelBundlesItsLdrAndDatSubfiles) {
+  File("car.ldr",
+       "0 Car\n1 16 0 0 0 1 0 0 0 1 0 0 0 1 Chassis.LDR\n1 4 0 0 0 1 0 0 0 1 0 0 0 1 wheel.dat\n"
+       "1 4 0 0 0 1 0 0 0 1 0 0 0 1 3001.dat\n");
+  File("chassis.ldr", "0 Chassis\n1 4 0 0 0 1 0 0 0 1 0 0 0 1 wheel.dat\n");
+  File("wheel.dat", "0 Wheel\n");
+  for (const std::string word : {"car", "car.ldr"}) {
+    const Run_Result result = Run({"-model", word, "-overwrite"});
+    EXPECT_EQ(result.Standard_Error, Progress("car", {"car.ldr", "chassis.ldr", "wheel.dat"}))
+        << word;
+    EXPECT_EQ(result.Exit_Status, 0) << word;
+    EXPECT_EQ(Document(),
+              Crlf("0 FILE car.ldr\n0 Car\n1 16 0 0 0 1 0 0 0 1 0 0 0 1 Chassis.LDR\n"
+                   "1 4 0 0 0 1 0 0 0 1 0 0 0 1 wheel.dat\n"
+                   "1 4 0 0 0 1 0 0 0 1 0 0 0 1 3001.dat\n"
+                   "0 FILE chassis.ldr\n0 Chassis\n1 4 0 0 0 1 0 0 0 1 0 0 0 1 wheel.dat\n"
+                   "0 FILE wheel.dat\n0 Wheel\n"))
+        << word;
+  }
 }
 
 TEST_F(Run_In_Directory, AnExistingDocumentIsKeptAndTheNewOneGoesToStandardOutput) {
   File("car.dat", "0 Car\n");
   File("car.mpd", "old document\n");
   const Run_Result result = Run({"-model", "car"});
-  EXPECT_EQ(result.Standard_Error, Progress("car", {"car.dat"},
-                                            "There is allready a file named \"car.mpd\". The data "
-                                            "are written to standard output "
-                                            "instead. Please use the -overwrite argument if you "
-                                            "want to overwrite the existing file.\n"));
+  EXPECT_EQ(result.Standard_Error, Progress("car", {"car.dat"}, Existing_File_Line()));
   EXPECT_EQ(result.Standard_Output, "0 FILE car.dat\r\n0 Car\r\n");
   EXPECT_EQ(result.Exit_Status, 0);
   EXPECT_EQ(Document(), "old document\n");
-}
-
-TEST_F(Run_In_Directory, AnEmptyDocumentOnStandardOutputIsNothingAtAll) {
-  File("car.mpd", "old");
-  const Run_Result result = Run({"-model", "car"});
-  EXPECT_EQ(result.Standard_Output, "");
-  EXPECT_EQ(result.Exit_Status, 0);
-  EXPECT_EQ(Document(), "old");
 }
 
 TEST_F(Run_In_Directory, OverwriteReplacesAnExistingDocument) {
@@ -157,26 +135,75 @@ TEST_F(Run_In_Directory, NamesAreTakenAfterTheLastBlankInLowerCase) {
   EXPECT_EQ(result.Standard_Error, Progress("car", {"car.dat", "part.dat"}));
 }
 
-TEST_F(Run_In_Directory, NamesAreBytesWithTheirControlAndNonAsciiCharacters) {
-  if (Target_Is_Windows()) {
-    GTEST_SKIP() << "Windows file names cannot hold a CR, and a Windows program sees names in its "
-                    "ANSI code page rather than as these bytes.";
-  }
-  File("car.dat",
-       "1 0 0 0 0 1 0 0 0 1 0 0 0 1 cr.dat\r\r\n"               // "cr.dat\r"
-       "  1 0 0 0 0 1 0 0 0 1 0 0 0 1 \xC4RGER.DAT  \n"         // Latin-1 capital
-       "1 0 0 0 0 1 0 0 0 1 0 0 0 1 \xC3\x89T\xC3\x89.DAT\n");  // UTF-8 capitals
+TEST_F(Run_In_Directory, NamesAreBytesWithTheirControlCharacters) {
+  if (Target_Is_Windows()) GTEST_SKIP() << "Windows file names cannot hold a CR.";
+  File("car.dat", "1 0 0 0 0 1 0 0 0 1 0 0 0 1 cr.dat\r\r\n");  // "cr.dat\r"
   File("cr.dat\r", "0 cr\n");
-  File("\xE4rger.dat", "0 latin1\n");
-  File("\xC3\xA9t\xC3\xA9.dat", "0 utf8\n");
   const Run_Result result = Run({"-model", "car"});
   EXPECT_EQ(result.Exit_Status, 0);
-  const std::string document = Document();
-  EXPECT_NE(document.find("0 FILE cr.dat\r\r\n0 cr\r\n"), std::string::npos);
-  EXPECT_NE(document.find("0 FILE \xE4rger.dat\r\n0 latin1\r\n"), std::string::npos);
-  EXPECT_NE(document.find("0 FILE \xC3\xA9t\xC3\xA9.dat\r\n0 utf8\r\n"), std::string::npos);
-  EXPECT_EQ(result.Standard_Error,
-            Progress("car", {"car.dat", "cr.dat\r", "\xE4rger.dat", "\xC3\xA9t\xC3\xA9.dat"}));
+  EXPECT_EQ(Document(), Crlf("0 FILE car.dat\n1 0 0 0 0 1 0 0 0 1 0 0 0 1 cr.dat\r\n"
+                             "0 FILE cr.dat\r\n0 cr\n"));
+  EXPECT_EQ(result.Standard_Error, Progress("car", {"car.dat", "cr.dat\r"}));
+}
+
+// Names in UTF-8, the encoding of LDraw files, find the same files and come
+// out as the same bytes everywhere; on Windows too, where the file API
+// speaks UTF-16. A name that is not UTF-8 (Latin-1, from an older model) is
+// found on Windows through the ANSI code page, as Windows-1252 spells it;
+// elsewhere its bytes are the name.
+TEST_F(Run_In_Directory, NonAsciiNamesAreTheSameBytesInAndOut) {
+  const std::string ue = "\xC3\xBC", Ue = "\xC3\x9C", e = "\xC3\xA9", E = "\xC3\x89";
+  const std::string model = "w\xC3\xA4gen";  // from -model W\xC3\xA4gen
+  const std::string small = "r" + ue + "cken.dat";
+  const std::string capital = Ue + "berrollb" + ue + "gel.dat";
+  const std::string capitals = E + "T" + E + ".DAT";
+  const std::string latin1 = "\xC4RGER.DAT";
+  const std::string references = "0 Model\n1 16 0 0 0 1 0 0 0 1 0 0 0 1 " + small +
+                                 "\n1 16 0 0 0 1 0 0 0 1 0 0 0 1 " + capital +
+                                 "\n  1 16 0 0 0 1 0 0 0 1 0 0 0 1 " + capitals +
+                                 "  \n1 16 0 0 0 1 0 0 0 1 0 0 0 1 " + latin1 + "\n";
+  File(model + ".dat", references);
+  File(small, "0 small\n");
+  File(ue + "berrollb" + ue + "gel.dat", "0 capital\n");
+  File(e + "t" + e + ".dat", "0 capitals\n");
+  // Windows-1252 reads the Latin-1 byte as the same letter, which wine stores
+  // in UTF-8.
+  File(Target_Is_Windows() ? "\xC3\xA4rger.dat" : "\xE4rger.dat", "0 latin1\n");
+  const Run_Result result = Run({"-model", "W\xC3\xA4gen"});
+  EXPECT_EQ(result.Exit_Status, 0);
+  EXPECT_EQ(result.Standard_Output, "");
+  const std::vector<std::string> sections = {model + ".dat", small,
+                                             ue + "berrollb" + ue + "gel.dat", e + "t" + e + ".dat",
+                                             "\xE4rger.dat"};
+  EXPECT_EQ(result.Standard_Error, Progress(model, sections));
+  EXPECT_EQ(Document(model + ".mpd"),
+            Crlf("0 FILE " + sections[0] + "\n" + references + "0 FILE " + sections[1] +
+                 "\n0 small\n0 FILE " + sections[2] + "\n0 capital\n0 FILE " + sections[3] +
+                 "\n0 capitals\n0 FILE " + sections[4] + "\n0 latin1\n"));
+}
+
+// Beyond 260 characters the plain form of a Windows name fails; the long
+// form takes it, for the model, its references and the document alike.
+TEST_F(Run_In_Directory, NamesLongerThan260CharactersWork) {
+  std::string directories;
+  for (int i = 0; i < 8; ++i)
+    directories += "a_directory_with_a_name_of_forty_letters" + std::to_string(i) + "/";
+  fs::create_directories(Directory.Path() / directories);
+  const std::string model = directories + "model";
+  const std::string part = directories + "part_with_a_long_name.dat";
+  ASSERT_GT(part.size(), 260u);
+  File(model + ".dat", "1 16 0 0 0 1 0 0 0 1 0 0 0 1 " + part + "\n");
+  File(part, "0 part\n");
+  const Run_Result result = Run({"-model", model});
+  EXPECT_EQ(result.Exit_Status, 0);
+  EXPECT_EQ(result.Standard_Error, Progress(model, {model + ".dat", part}));
+  EXPECT_EQ(Document(model + ".mpd"),
+            Crlf("0 FILE " + model + ".dat\n1 16 0 0 0 1 0 0 0 1 0 0 0 1 " + part + "\n0 FILE " +
+                 part + "\n0 part\n"));
+  // An existing document is not replaced without -overwrite, however long its name.
+  const Run_Result again = Run({"-model", model});
+  EXPECT_EQ(again.Exit_Status, 0);
+  EXPECT_NE(again.Standard_Output.find("0 FILE " + part + "\r\n"), std::string::npos);
 }
 
 // LDraw names ignore letter case: a file is found whatever the case of its name

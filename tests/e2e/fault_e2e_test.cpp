@@ -17,7 +17,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -31,51 +30,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string Reference_Prefix = "1 16 0 0 0 1 0 0 0 1 0 0 0 1 ";
-const std::string Undocumented = "Tessaro: An undocumented exception was raised. Aborting ...\r\n";
-
-std::string Announcement(const std::string& model = "car") {
-  return Crlf("Collecting \"" + model + ".dat\" and it's  submodels into \"" + model +
-              ".mpd\"...\n");
-}
-
-std::string Existing_File_Line(const std::string& mpd = "car.mpd") {
-  return Crlf("There is allready a file named \"" + mpd +
-              "\". The data are written to standard output instead. Please use the -overwrite "
-              "argument if you want to overwrite the existing file.\n");
-}
-
-std::string Progress(const std::vector<std::string>& files,
-                     const std::string& after_announcement = "") {
-  std::string text = Announcement() + after_announcement + Crlf("Scanning LDraw files...\n");
-  for (const auto& file : files) text += Crlf("Scanning \"" + file + "\"... Done.\n");
-  text += Crlf("Collecting the LDraw files...\n");
-  for (const auto& file : files) text += Crlf("Adding \"" + file + " to the MPD file.\n");
-  return text + Crlf("Done.\n");
-}
-
-std::string Report(const std::string& full_name, const std::string& message) {
-  return "\r\nraised " + full_name + " : " + message + "\r\n";
-}
-
-// Every entry under a directory with its bytes (or a mark for what is no
-// regular file), to show that a run touched nothing else.
-std::map<std::string, std::string> Snapshot(const fs::path& directory) {
-  std::map<std::string, std::string> entries;
-  for (const auto& entry : fs::recursive_directory_iterator(directory)) {
-    const auto status = entry.symlink_status();
-    std::string content = "<other>";
-    if (fs::is_symlink(status)) {
-      content = "<link " + fs::read_symlink(entry.path()).string() + ">";
-    } else if (fs::is_directory(status)) {
-      content = "<directory>";
-    } else if (fs::is_regular_file(status) && access(entry.path().c_str(), R_OK) == 0) {
-      content = Read_File(entry.path().string());
-    }
-    entries[fs::relative(entry.path(), directory).string()] = content;
-  }
-  return entries;
-}
+// The first line of a run of -model car.
+const std::string Car_Announcement = Announcement("car.dat", "car.mpd");
 
 bool Is_Root() { return geteuid() == 0; }
 
@@ -105,32 +61,28 @@ private:
   bool Mounted_ = false;
 };
 
-class Fault : public ::testing::Test {
+class Fault : public Run_In_Directory {
 protected:
-  void File(const std::string& name, const std::string& bytes) {
-    Write_File(Directory / name, bytes);
+  // -model car over an old document, so that the document goes to standard
+  // output, which Shell_Tail makes unwritable: the run fails once the
+  // document is written, and the old one stays.
+  void Expect_The_Document_To_Fail_On_Standard_Output(const std::string& shell_tail) {
+    File("car.dat", "0 car\n");
+    File("car.mpd", "old\n");
+    const Run_Result result = Run({"-model", "car"}, shell_tail);
+    EXPECT_EQ(result.Exit_Status, 1);
+    EXPECT_EQ(result.Standard_Error, Car_Announcement + Existing_File_Line() +
+                                         Scanning({"car.dat"}) + Collecting({"car.dat"}) +
+                                         Undocumented);
+    EXPECT_EQ(Read("car.mpd"), "old\n");
   }
-  Run_Result Run(const std::vector<std::string>& words, const std::string& tail = "",
-                 const std::string& head = "") {
-    return Run_Tessaro(Directory.Path().string(), words, tail, head);
-  }
-  std::string Read(const std::string& name) { return Read_File(Directory / name); }
-
-  Temporary_Directory Directory;
 };
 
 // ---------------------------------------------------------------------------
 // The document cannot be written.
 
 TEST_F(Fault, StandardOutputOnAFullDeviceEndsWithTheFailure) {
-  File("car.dat", "0 car\n");
-  File("car.mpd", "old\n");
-  const Run_Result result = Run({"-model", "car"}, ">/dev/full");
-  EXPECT_EQ(result.Exit_Status, 1);
-  std::string expected = Progress({"car.dat"}, Existing_File_Line());
-  expected.resize(expected.size() - Crlf("Done.\n").size());
-  EXPECT_EQ(result.Standard_Error, expected + Undocumented);
-  EXPECT_EQ(Read("car.mpd"), "old\n");
+  Expect_The_Document_To_Fail_On_Standard_Output(">/dev/full");
 }
 
 struct Full_Case {
@@ -162,9 +114,8 @@ TEST_P(Full_File_System, TheDocumentFileReportsTheFailureAndLeavesWhatStoodThere
   EXPECT_EQ(result.Standard_Output,
             Expected_Report(result.Standard_Output, "TESSARO.IO.DEVICE_ERROR", "car.mpd",
                             "No space left on device"));
-  std::string expected = Progress({"car.dat"});
-  expected.resize(expected.size() - Crlf("Done.\n").size());
-  EXPECT_EQ(result.Standard_Error, expected + Undocumented);
+  EXPECT_EQ(result.Standard_Error,
+            Car_Announcement + Scanning({"car.dat"}) + Collecting({"car.dat"}) + Undocumented);
   EXPECT_EQ(Snapshot(full), before);
   EXPECT_EQ(Read("model.dat"), model);
 }
@@ -183,7 +134,7 @@ TEST_F(Fault, ADocumentInAMissingDirectoryEndsBeforeScanning) {
   const auto before = Snapshot(Directory.Path());
   const Run_Result result = Run({"-model", "nodir/car"});
   EXPECT_EQ(result.Exit_Status, 1);
-  EXPECT_EQ(result.Standard_Error, Announcement("nodir/car") + Undocumented);
+  EXPECT_EQ(result.Standard_Error, Announcement("nodir/car.dat", "nodir/car.mpd") + Undocumented);
   EXPECT_EQ(result.Standard_Output,
             Report("TESSARO.IO.NAME_ERROR", "nodir/car.mpd: No such file or directory"));
   EXPECT_EQ(Snapshot(Directory.Path()), before);
@@ -209,7 +160,7 @@ TEST_F(Fault, ADocumentInADirectoryWithoutWriteAccessEndsBeforeScanning) {
   const auto before = Snapshot(locked);
   const Run_Result result = Run_Tessaro(locked.string(), {"-model", "car"});
   EXPECT_EQ(result.Exit_Status, 1);
-  EXPECT_EQ(result.Standard_Error, Announcement() + Undocumented);
+  EXPECT_EQ(result.Standard_Error, Car_Announcement + Undocumented);
   EXPECT_EQ(result.Standard_Output,
             Expected_Report(result.Standard_Output, "TESSARO.IO.NAME_ERROR", "car.mpd", reason));
   EXPECT_EQ(Snapshot(locked), before);
@@ -225,6 +176,7 @@ struct Not_A_File_Case {
   std::string Reference;  // the name as the model's reference line writes it
   std::function<void(const fs::path&)> Make;
   bool Needs_Non_Root;
+  std::string Model_Reason;  // the failure's reason when the model is such a name
 };
 void PrintTo(const Not_A_File_Case& c, std::ostream* out) { *out << c.Name; }
 
@@ -237,47 +189,50 @@ TEST_P(Not_A_File, AReferenceIsPassedOverAsMissing) {
   File("car.dat", model);
   const Run_Result result = Run({"-model", "car"});
   EXPECT_EQ(result.Exit_Status, 0);
-  EXPECT_EQ(result.Standard_Error, Progress({"car.dat"}));
+  EXPECT_EQ(result.Standard_Error, Progress("car", {"car.dat"}));
   EXPECT_EQ(result.Standard_Output, "");
   EXPECT_EQ(Read("car.mpd"), Crlf("0 FILE car.dat\n" + model));
 }
 
-// The model's own file of that kind: an empty document, no scanning line.
-TEST_P(Not_A_File, AModelIsPassedOverAsMissing) {
+// The model's own file of that kind ends the run, naming it with the reason.
+TEST_P(Not_A_File, AModelIsAFailureWithItsReason) {
   if (GetParam().Needs_Non_Root && Is_Root()) GTEST_SKIP() << "root reads every file";
   if (GetParam().Reference.front() == '/')
     GTEST_SKIP() << "the model's name is always in the directory";
   GetParam().Make(Directory.Path());
   const std::string model = GetParam().Reference.substr(0, GetParam().Reference.size() - 4);
   const Run_Result result = Run({"-model", model});
-  EXPECT_EQ(result.Exit_Status, 0);
+  EXPECT_EQ(result.Exit_Status, 1);
   EXPECT_EQ(result.Standard_Error,
-            Crlf("Collecting \"" + model + ".dat\" and it's  submodels into \"" + model +
-                 ".mpd\"...\nScanning LDraw files...\nCollecting the LDraw files...\nDone.\n"));
-  EXPECT_EQ(Read(model + ".mpd"), "\r\n");
+            Announcement(model + ".dat", model + ".mpd") + Scanning({}) + Undocumented);
+  EXPECT_EQ(result.Standard_Output, Expected_Report(result.Standard_Output, "TESSARO.IO.NAME_ERROR",
+                                                    model + ".dat", GetParam().Model_Reason));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Names, Not_A_File,
     ::testing::Values(
         Not_A_File_Case{"directory", "sub.dat",
-                        [](const fs::path& d) { fs::create_directory(d / "sub.dat"); }, false},
+                        [](const fs::path& d) { fs::create_directory(d / "sub.dat"); }, false,
+                        "Not a regular file"},
         Not_A_File_Case{
             "fifo", "pipe.dat",
-            [](const fs::path& d) { ASSERT_EQ(mkfifo((d / "pipe.dat").c_str(), 0644), 0); }, false},
-        Not_A_File_Case{"dev_zero", "/dev/zero", [](const fs::path&) {}, false},
+            [](const fs::path& d) { ASSERT_EQ(mkfifo((d / "pipe.dat").c_str(), 0644), 0); }, false,
+            "Not a regular file"},
+        Not_A_File_Case{"dev_zero", "/dev/zero", [](const fs::path&) {}, false, ""},
         Not_A_File_Case{"link_to_dev_zero", "zero.dat",
                         [](const fs::path& d) { fs::create_symlink("/dev/zero", d / "zero.dat"); },
-                        false},
+                        false, "Not a regular file"},
         Not_A_File_Case{
             "dangling_link", "gone.dat",
-            [](const fs::path& d) { fs::create_symlink("nowhere.dat", d / "gone.dat"); }, false},
+            [](const fs::path& d) { fs::create_symlink("nowhere.dat", d / "gone.dat"); }, false,
+            "No such file or directory"},
         Not_A_File_Case{"unreadable", "secret.dat",
                         [](const fs::path& d) {
                           Write_File((d / "secret.dat").string(), "0 secret\n");
                           fs::permissions(d / "secret.dat", fs::perms::none);
                         },
-                        true}),
+                        true, "Permission denied"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // ---------------------------------------------------------------------------
@@ -304,7 +259,7 @@ TEST_P(Own_Document, AModelReferringToItsOwnDocumentGetsItsEmptySection) {
   }
   const Run_Result result = Run({"-model", "car", "-overwrite"});
   EXPECT_EQ(result.Exit_Status, 0);
-  EXPECT_EQ(result.Standard_Error, Progress({"car.dat", reference}));
+  EXPECT_EQ(result.Standard_Error, Progress("car", {"car.dat", reference}));
   EXPECT_EQ(Read("car.mpd"), Crlf("0 FILE car.dat\n" + model + "0 FILE " + reference + "\n"));
 }
 
@@ -318,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct Onto_Input_Case {
   const char* Name;
   std::string Target;  // the input that standard output is appended to
-  std::string Scanned_Before;
+  std::vector<std::string> Scanned_Before;
 };
 void PrintTo(const Onto_Input_Case& c, std::ostream* out) { *out << c.Name; }
 
@@ -341,8 +296,8 @@ TEST_P(Output_Onto_Input, TheRunStopsBeforeWritingAndNamesTheFile) {
   EXPECT_EQ(result.Exit_Status, 1);
   EXPECT_EQ(
       result.Standard_Error,
-      Announcement() + Existing_File_Line() + Crlf("Scanning LDraw files...\n") +
-          GetParam().Scanned_Before + "Scanning \"" + target +
+      Car_Announcement + Existing_File_Line() + Scanning(GetParam().Scanned_Before) +
+          "Scanning \"" + target +
           "\"... Tessaro.Scan_File: An unexpected exception occured while processing the file " +
           target + ". Aborting...\r\n" + Undocumented);
   EXPECT_EQ(Read(target),
@@ -356,10 +311,8 @@ TEST_P(Output_Onto_Input, TheRunStopsBeforeWritingAndNamesTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Appended, Output_Onto_Input,
-                         ::testing::Values(Onto_Input_Case{"model", "car.dat", ""},
-                                           Onto_Input_Case{
-                                               "sub_file", "wheel.dat",
-                                               Crlf("Scanning \"car.dat\"... Done.\n")}),
+                         ::testing::Values(Onto_Input_Case{"model", "car.dat", {}},
+                                           Onto_Input_Case{"sub_file", "wheel.dat", {"car.dat"}}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // ---------------------------------------------------------------------------
@@ -371,19 +324,12 @@ TEST_F(Fault, ClosedStandardOutputDoesNotMatterToADocumentFile) {
   File("car.dat", model);
   const Run_Result result = Run({"-model", "car"}, ">&-");
   EXPECT_EQ(result.Exit_Status, 0);
-  EXPECT_EQ(result.Standard_Error, Progress({"car.dat"}));
+  EXPECT_EQ(result.Standard_Error, Progress("car", {"car.dat"}));
   EXPECT_EQ(Read("car.mpd"), Crlf("0 FILE car.dat\n" + model));
 }
 
 TEST_F(Fault, ADocumentForAClosedStandardOutputIsAFailure) {
-  File("car.dat", "0 car\n");
-  File("car.mpd", "old\n");
-  const Run_Result result = Run({"-model", "car"}, ">&-");
-  EXPECT_EQ(result.Exit_Status, 1);
-  std::string expected = Progress({"car.dat"}, Existing_File_Line());
-  expected.resize(expected.size() - Crlf("Done.\n").size());
-  EXPECT_EQ(result.Standard_Error, expected + Undocumented);
-  EXPECT_EQ(Read("car.mpd"), "old\n");
+  Expect_The_Document_To_Fail_On_Standard_Output(">&-");
 }
 
 TEST_F(Fault, HelpThatCannotBeShownIsAFailure) {
@@ -428,7 +374,7 @@ TEST_F(Fault, ClosedStandardInputDoesNotMatter) {
   File("wheel.dat", "0 wheel\n");
   const Run_Result result = Run({"-model", "car"}, "<&-");
   EXPECT_EQ(result.Exit_Status, 0);
-  EXPECT_EQ(result.Standard_Error, Progress({"car.dat", "wheel.dat"}));
+  EXPECT_EQ(result.Standard_Error, Progress("car", {"car.dat", "wheel.dat"}));
   EXPECT_EQ(Read("car.mpd"), Crlf("0 FILE car.dat\n" + model + "0 FILE wheel.dat\n0 wheel\n"));
 }
 
@@ -453,14 +399,12 @@ bool Is_Sanitized() {
 }
 
 // The program never started: the system's loader failed for want of a
-// resource that the test took away.
+// resource that the test took away (to map the libraries, or to make the
+// first thread's TLS, whichever the limit hits first for this binary).
 bool Loader_Failed(const Run_Result& result) {
-  if (result.Exit_Status != 127) return false;
-  for (const char* message :
-       {"error while loading shared libraries", "cannot allocate TLS data structures"}) {
-    if (result.Standard_Error.find(message) != std::string::npos) return true;
-  }
-  return false;
+  return result.Exit_Status == 127 &&
+         (result.Standard_Error.find("error while loading shared libraries") != std::string::npos ||
+          result.Standard_Error.find("cannot allocate TLS data structures") != std::string::npos);
 }
 
 // A run in progress may have its temporary file beside the document (on
@@ -535,8 +479,7 @@ public:
     if (pipe2(pipe_ends, O_CLOEXEC) != 0) return;
     fcntl(pipe_ends[1], F_SETPIPE_SZ, 4096);
     Read_End_ = pipe_ends[0];
-    std::string command = "exec " + Tessaro_Command();
-    for (const std::string& word : words) command += " " + Quoted(word);
+    const std::string command = "exec " + Command_Line(words);
     const std::string output = Captures_ / "stdout";
     Child_ = fork();
     if (Child_ == 0) {
@@ -599,7 +542,7 @@ public:
     Run_Result result;
     int status = 0;
     if (Child_ > 0 && waitpid(Child_, &status, 0) == Child_) {
-      result.Exit_Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      result.Exit_Status = Exit_Status_Of(status);
     }
     Child_ = -1;
     result.Standard_Error = Error_;
@@ -889,8 +832,7 @@ Run_Result Run_With_Terminal_Error(const fs::path& directory,
   const int master = posix_openpt(O_RDWR | O_NOCTTY);
   if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return result;
   const std::string terminal = ptsname(master);
-  std::string command = "exec " + Tessaro_Command();
-  for (const std::string& word : words) command += " " + Quoted(word);
+  const std::string command = "exec " + Command_Line(words);
   const pid_t child = fork();
   if (child == 0) {
     const int slave = open(terminal.c_str(), O_RDWR);
@@ -913,7 +855,7 @@ Run_Result Run_With_Terminal_Error(const fs::path& directory,
   }
   int status = 0;
   waitpid(child, &status, 0);
-  result.Exit_Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.Exit_Status = Exit_Status_Of(status);
   close(master);
   return result;
 }
@@ -929,11 +871,11 @@ TEST_F(Fault, ControlCharactersOfNamesAreEscapedOnATerminalOnly) {
   File(name, "0 x\n");
   const Run_Result logged = Run({"-model", "car"});
   EXPECT_EQ(logged.Exit_Status, 0);
-  EXPECT_EQ(logged.Standard_Error, Progress({"car.dat", name}));
+  EXPECT_EQ(logged.Standard_Error, Progress("car", {"car.dat", name}));
   fs::remove(Directory.Path() / "car.mpd");
   const Run_Result on_terminal = Run_With_Terminal_Error(Directory.Path(), {"-model", "car"});
   EXPECT_EQ(on_terminal.Exit_Status, 0);
-  EXPECT_EQ(on_terminal.Standard_Error, Progress({"car.dat", shown}));
+  EXPECT_EQ(on_terminal.Standard_Error, Progress("car", {"car.dat", shown}));
   EXPECT_EQ(Read("car.mpd"), Crlf("0 FILE car.dat\n" + model + "0 FILE " + name + "\n0 x\n"));
 }
 

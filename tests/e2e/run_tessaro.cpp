@@ -1,9 +1,6 @@
 #include "run_tessaro.hpp"
 
 #include <cstdlib>
-#include <stdexcept>
-
-#include "test_files.hpp"
 
 #if !defined(_WIN32)
 #include <sys/wait.h>
@@ -38,6 +35,20 @@ bool Target_Is_Windows() {
   return target != nullptr && std::string(target) == "1";
 }
 
+std::string Command_Line(const std::vector<std::string>& words) {
+  std::string command = Tessaro_Command();
+  for (const std::string& word : words) command += " " + Quoted(word);
+  return command;
+}
+
+int Exit_Status_Of(int wait_status) {
+#if defined(_WIN32)
+  return wait_status;
+#else
+  return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+#endif
+}
+
 Run_Result Run_Tessaro(const std::string& directory, const std::vector<std::string>& words,
                        const std::string& shell_tail, const std::string& shell_head) {
   // Captures live outside the run's directory, which tests compare whole.
@@ -46,19 +57,14 @@ Run_Result Run_Tessaro(const std::string& directory, const std::vector<std::stri
   // A shell of its own, so that limits bind the program and not the shell
   // that redirects its streams.
   if (!shell_head.empty()) command += "sh -c " + Quoted(shell_head + "; exec \"$@\"") + " sh ";
-  command += Tessaro_Command();
-  for (const std::string& word : words) command += " " + Quoted(word);
+  command += Command_Line(words);
   command += " >" + Quoted(captures / "stdout") + " 2>" + Quoted(captures / "stderr");
   command += " " + shell_tail;
   const int status = std::system(command.c_str());
   Run_Result result;
   result.Standard_Output = Read_File(captures / "stdout");
   result.Standard_Error = Read_File(captures / "stderr");
-#if defined(_WIN32)
-  result.Exit_Status = status;
-#else
-  result.Exit_Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-#endif
+  result.Exit_Status = Exit_Status_Of(status);
   return result;
 }
 
@@ -69,26 +75,20 @@ std::string Expected_Report(const std::string& actual, const std::string& full_n
       actual.find("\r\n", start.size()) == actual.size() - 2) {
     return actual;
   }
-  return start + posix_reason + "\r\n";
+  return Report(full_name, file + ": " + posix_reason);
 }
 
-std::string Crlf(const std::string& text) {
-  std::string result;
-  for (const char c : text) {
-    if (c == '\n') result += '\r';
-    result += c;
-  }
-  return result;
+std::string Help_Text() { return Help_Text(Program_Name()); }
+
+void Run_In_Directory::File(const std::string& name, const std::string& bytes) {
+  Write_File(Directory / name, bytes);
 }
 
-std::string Help_Text() {
-  return Crlf("Command line arguments for '" + Program_Name() +
-              "':\n"
-              "\n"
-              "   -help  - Show this message. [optional flag]\n"
-              "   -model  <Model file name> [optional, exactly 1 field]\n"
-              "   -overwrite  - Don't check if the files allready exists. [optional flag]\n"
-              "\n");
+Run_Result Run_In_Directory::Run(const std::vector<std::string>& words,
+                                 const std::string& shell_tail, const std::string& shell_head) {
+  return Run_Tessaro(Directory.Path().string(), words, shell_tail, shell_head);
 }
+
+std::string Run_In_Directory::Read(const std::string& name) { return Read_File(Directory / name); }
 
 }  // namespace Tessaro::Testing

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
+
+#include "program_texts.hpp"
+#include "test_files.hpp"
 
 namespace Tessaro::Testing {
 
@@ -29,15 +34,22 @@ std::string Program_Name();
 // each with its reason.
 bool Target_Is_Windows();
 
+// A word quoted for the shell.
+std::string Quoted(const std::string& word);
+
+// Tessaro_Command() with Words, each quoted, as a shell runs it.
+std::string Command_Line(const std::vector<std::string>& words);
+
+// The exit status that a shell reports for a child's wait status: its own,
+// or 128 and the signal that ended it.
+int Exit_Status_Of(int wait_status);
+
 // Runs the program with Words in Directory, with a time limit; Shell_Tail is
 // appended to the command line as it stands (redirections such as "<&-"),
 // and Shell_Head runs in a shell of the program's own just before it starts
 // ("ulimit -n 5").
 Run_Result Run_Tessaro(const std::string& directory, const std::vector<std::string>& words,
                        const std::string& shell_tail = "", const std::string& shell_head = "");
-
-// A word quoted for the shell.
-std::string Quoted(const std::string& word);
 
 // The help text for the program as Tessaro_Command() starts it, CR LF.
 std::string Help_Text();
@@ -48,7 +60,20 @@ std::string Help_Text();
 std::string Expected_Report(const std::string& actual, const std::string& full_name,
                             const std::string& file, const std::string& posix_reason);
 
-// Text with every LF written as CR LF, as the program writes its lines.
-std::string Crlf(const std::string& text);
+// A test whose runs take place in a fresh directory of its own.
+class Run_In_Directory : public ::testing::Test {
+protected:
+  // Writes a file of the run's directory.
+  void File(const std::string& name, const std::string& bytes);
+  // Runs the program in the directory, as Run_Tessaro does.
+  Run_Result Run(const std::vector<std::string>& words, const std::string& shell_tail = "",
+                 const std::string& shell_head = "");
+  // The bytes of a file of the run's directory.
+  std::string Read(const std::string& name);
+  // The document a run made.
+  std::string Document(const std::string& name = "car.mpd") { return Read(name); }
+
+  Temporary_Directory Directory;
+};
 
 }  // namespace Tessaro::Testing
