@@ -22,6 +22,7 @@
 #include "support/name_lookup.hpp"
 #include "support/program_arguments.hpp"
 #include "support/text_files.hpp"
+#include "support/ustrings.hpp"
 
 namespace {
 
@@ -101,15 +102,19 @@ private:
     Text_Files::Input_File list;
     list.Open((Dir_ / "files.list").string());
     std::vector<std::string> names;
-    while (!list.End_Of_File()) names.emplace_back(list.Read_Line());
+    std::string line;
+    while (!list.End_Of_File()) {
+      UStrings::Get_Line(list, line);
+      names.push_back(line);
+    }
     list.Close();
     Files_ = names.size();
     Text_Files::Input_File file;
     for (const std::string& name : names) {
       file.Open((Dir_ / name).string());
       while (!file.End_Of_File()) {
-        const std::string_view line = file.Read_Line();
-        if (Is_Subfile_Command(line)) References_.emplace_back(line);
+        UStrings::Get_Line(file, line);
+        if (Is_Subfile_Command(line)) References_.push_back(line);
       }
       file.Close();
     }
@@ -178,21 +183,24 @@ BENCHMARK(Put_Whole_Line);
 
 // What the scan does for every reference line of the town: recognise it,
 // take its name, and queue the name unless it was ever queued. This mirrors
-// the queue insert of driver/scan_files.cpp (the set of every queued name,
-// then the list's rear) and must follow it when that changes.
+// the queue insert of driver/scan_files.cpp (a repeat of the name before is
+// dropped, then the held names, then the list's rear) and must follow it
+// when that changes.
 void Reference_Queueing(benchmark::State& state) {
   const std::vector<std::string>& references = Town_Folder::Get().References();
   std::string name;
   for (auto _ : state) {
     Scan_Lists lists;
+    std::string_view previous;
     for (const std::string& line : references) {
       if (!Is_Subfile_Command(line)) continue;
       Extract_Subfile_Name(line, name);
-      if (lists.Queued_Index.insert(name).second) {
-        String_Lists::Insert(lists.Files_To_Scan, name, String_Lists::Rear);
-      }
+      if (!previous.empty() && name == previous) continue;
+      const Queued_Names::Added added = lists.Names.Add(name);
+      previous = added.Name;
+      if (added.Is_New) Name_Lists::Insert(lists.Files_To_Scan, added.Name, Name_Lists::Rear);
     }
-    benchmark::DoNotOptimize(String_Lists::Size(lists.Files_To_Scan));
+    benchmark::DoNotOptimize(Name_Lists::Size(lists.Files_To_Scan));
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * references.size()));
 }

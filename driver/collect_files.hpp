@@ -1,20 +1,26 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 
 #include "driver/document_output.hpp"
-#include "lists/string_lists.hpp"
+#include "driver/scan_files.hpp"
+#include "driver/sections.hpp"
 #include "support/text_files.hpp"
 
 namespace Tessaro {
 
-// Writes one section per name of Scanned_Files, in order, and empties it:
-// "0 FILE <name>", then the file's lines unchanged, except that a FILE
-// meta-command line is written after "0 Was: " so it opens no section. The
-// document's own name gets its header only (Document_Output::Role_Of_Input).
+// The writing phase after a scan that wrote no sections: reads each file of
+// Scanned_Files again, in order, writes its section to the document and
+// empties Scanned_Files. The document's own name gets its header only, and
+// each file is judged again as it is opened now, since its name may lead
+// elsewhere than when it was scanned (Document_Output::Role_Of_Input).
 // Files are read through blocks of Block_Size bytes; tests pass tiny ones.
-void Collect_Files(String_Lists::List& scanned_files, Document_Output& document,
+void Collect_Files(Name_Lists::List& scanned_files, Document_Output& document,
                    std::size_t block_size = Text_Files::Input_File::Default_Block_Size);
+
+// The writing phase after a scan that wrote the sections: the lines it shows
+// on the error channel, then the failure that Sections kept, if any, where the
+// writing phase would have met it. Empties Scanned_Files.
+void Report_Collected_Files(Name_Lists::List& scanned_files, const Section_Writer& sections);
 
 }  // namespace Tessaro

@@ -73,9 +73,22 @@ void Main_Procedure(const Program_Arguments& arguments) {
     error.Put("\" and it's  submodels into \"");
     Put_Name(error, names.MPD_File_Name);
     error.Put_Line("\"...");
+    // Messages go out in blocks from here on; an error channel that cannot
+    // take them ends the run now, before any file is made.
+    error.Flush();
     document.Choose(names.MPD_File_Name, command_line.Set(Argument_Type::OVERWRITE));
-    Scan_Files(names.Model_File_Name, lists, document);
-    Collect_Files(lists.Scanned_Files, document);
+    if (&document.Output() == &Text_Files::Output_File::Standard_Output()) {
+      // What reaches standard output cannot be taken back, and may share a
+      // terminal or a pipe with the messages: the document follows the
+      // scanning there, each file read a second time.
+      Scan_Files(names.Model_File_Name, lists, document);
+      Collect_Files(lists.Scanned_Files, document);
+    } else {
+      // Each file read once: its section is written as it is scanned.
+      Section_Writer sections(document.Output(), true);
+      Scan_Files(names.Model_File_Name, lists, document, &sections);
+      Report_Collected_Files(lists.Scanned_Files, sections);
+    }
     document.Finish();
     error.Put_Line("Done.");
   } catch (const Bad_LDraw_Command&) {

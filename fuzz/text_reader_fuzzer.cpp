@@ -13,6 +13,7 @@
 
 #include "fuzz/scratch_file.hpp"
 #include "support/text_files.hpp"
+#include "support/ustrings.hpp"
 
 namespace {
 
@@ -94,8 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Every line costs at least one byte of the input, so more lines than
     // bytes means the reader no longer advances.
     Check(lines.size() <= bytes.size());
-    const std::string_view line = file.Read_Line();
-    lines.push_back({std::string(line), file.Line()});
+    std::string line;
+    Tessaro::UStrings::Get_Line(file, line);
+    lines.push_back({line, file.Line()});
   }
   file.Close();
   Check(lines == expected);

@@ -5,6 +5,15 @@
 
 namespace Tessaro {
 
+namespace {
+
+constexpr std::string_view File_Command = "File";
+static_assert(File_Command_Settling_Length == 2 + File_Command.size() + 1);
+
+}  // namespace
+
+bool Is_File_Command(std::string_view line) { return Is_Meta_Command(line, File_Command); }
+
 bool Is_Meta_Command(std::string_view line, std::string_view command) {
   try {
     const std::string_view trimmed = Trim_Spaces(line);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "support/blanks.hpp"
@@ -11,5 +12,13 @@ namespace Tessaro {
 // Only the space is a blank: a tab joins what it separates. Never raises
 // anything of its own.
 bool Is_Meta_Command(std::string_view line, std::string_view command);
+
+// True when Line is the FILE meta-command, which opens a section of a
+// multi-part document.
+bool Is_File_Command(std::string_view line);
+
+// How many characters after a line's leading spaces settle whether it is a
+// FILE meta-command: "0 ", the word, and the blank or end after it.
+inline constexpr std::size_t File_Command_Settling_Length = 2 + 4 + 1;
 
 }  // namespace Tessaro

@@ -12,7 +12,6 @@
 #include "support/name_lookup.hpp"
 #include "support/native_names.hpp"
 #include "support/native_queries.hpp"
-#include "support/readable_files.hpp"
 #include "support/text_files.hpp"
 
 namespace Tessaro::File_System {
@@ -33,29 +32,30 @@ File_Handle Open(const std::string& name, const char* mode, const std::string& n
 
 }  // namespace
 
-bool Exists(const std::string& name) {
-  std::string reason;
-  return Exists(name, reason);
-}
-
-bool Exists(const std::string& name, std::string& reason) {
+bool Open_If_Exists(Text_Files::Input_File& file, const std::string& name, std::string& reason) {
   try {
-    if (name.empty() || name.find('\0') != std::string::npos) {
-      reason = std::strerror(ENOENT);
-      return false;
-    }
-    Readable_Files::Opening opening = Readable_Files::Open_Looked_Up(name);
-    if (!opening.Is_Open()) {
-      reason = std::move(opening.Absence);
-      return false;
-    }
-    Readable_Files::Close(opening.Descriptor);
-    return true;
+    return file.Open_If_Present(name, reason);
   } catch (...) {
     Text_Files::Output_File::Standard_Output().Put_Line(
         "File_System.Exists: Unexpected exception.");
     throw;
   }
+}
+
+bool Open_If_Exists(Text_Files::Input_File& file, const std::string& name) {
+  std::string reason;
+  return Open_If_Exists(file, name, reason);
+}
+
+bool Exists(const std::string& name, std::string& reason) {
+  // Its block is only allocated by a read, and nothing is read.
+  Text_Files::Input_File file;
+  return Open_If_Exists(file, name, reason);
+}
+
+bool Exists(const std::string& name) {
+  std::string reason;
+  return Exists(name, reason);
 }
 
 void Copy(const std::string& source, const std::string& target) {

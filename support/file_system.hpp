@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "support/text_files.hpp"
+
 namespace Tessaro::File_System {
 
 // No file has a name longer than this many bytes, so a longer name needs no
@@ -29,6 +31,11 @@ bool Exists(const std::string& name);
 // ("No such file or directory", "Permission denied"), or "Not a regular
 // file" for directories, FIFOs, devices and sockets.
 bool Exists(const std::string& name, std::string& reason);
+
+// Exists, answered by opening the file into File, which stays open when the
+// answer is true: a file read after the question is opened once.
+bool Open_If_Exists(Text_Files::Input_File& file, const std::string& name);
+bool Open_If_Exists(Text_Files::Input_File& file, const std::string& name, std::string& reason);
 
 // Makes Target a byte-for-byte copy of Source, in blocks of 4096 bytes. The
 // source is opened first, so a missing source leaves the target untouched.

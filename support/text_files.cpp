@@ -40,20 +40,28 @@ constexpr char End_Of_File_Mark = '\x1a';
 
 bool Has_Nul(const std::string& name) { return name.find('\0') != std::string::npos; }
 
+// Reads of the descriptors that Readable_Files opens.
+#if defined(_WIN32)
+long long Read_Descriptor(int descriptor, char* data, std::size_t size) {
+  errno = 0;
+  return _read(descriptor, data, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
+}
+#else
+long long Read_Descriptor(int descriptor, char* data, std::size_t size) {
+  for (;;) {
+    errno = 0;
+    const ssize_t got = read(descriptor, data, size);
+    if (got >= 0 || errno != EINTR) return got;
+  }
+}
+#endif
+
 std::vector<Output_File*>& Open_Files() {
   static std::vector<Output_File*> files;
   return files;
 }
 
 Output_File* Error_Channel = nullptr;
-
-std::FILE* Open_Descriptor_Stream(int descriptor, const char* mode) {
-#if defined(_WIN32)
-  return _fdopen(descriptor, mode);
-#else
-  return fdopen(descriptor, mode);
-#endif
-}
 
 // The layer writes CR LF itself and reads CR LF itself; a C runtime that
 // translates line ends on the standard streams would turn them into CR CR LF
@@ -66,28 +74,12 @@ void Use_Binary_Mode(std::FILE* stream) {
 #endif
 }
 
-// Windows names no file for standard output; the file behind its handle is
-// known by volume and file index instead.
-bool Is_Standard_Output_File(const std::string& native_name) {
+// Whether standard error is a terminal, where a user waits for each line.
+bool Error_Is_Terminal() {
 #if defined(_WIN32)
-  const auto output = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stdout)));
-  BY_HANDLE_FILE_INFORMATION output_information;
-  if (output == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(output, &output_information)) {
-    return false;  // a console or a pipe
-  }
-  const HANDLE file = CreateFileW(Native_Names::Native_Path(native_name).c_str(), 0,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  BY_HANDLE_FILE_INFORMATION file_information;
-  const bool known = GetFileInformationByHandle(file, &file_information) != 0;
-  CloseHandle(file);
-  return known &&
-         file_information.dwVolumeSerialNumber == output_information.dwVolumeSerialNumber &&
-         file_information.nFileIndexHigh == output_information.nFileIndexHigh &&
-         file_information.nFileIndexLow == output_information.nFileIndexLow;
+  return _isatty(_fileno(stderr)) != 0;
 #else
-  return Native_Queries::Is_Same_File("/dev/stdout", native_name);
+  return isatty(STDERR_FILENO) == 1;
 #endif
 }
 
@@ -113,110 +105,117 @@ constexpr std::size_t Console_Piece = 16 * 1024;
 Input_File::Input_File(std::size_t block_size)
     : Block_Size_(std::max<std::size_t>(block_size, 5)) {}
 
-Input_File::~Input_File() {
-  if (Owns_Stream_ && Stream_ != nullptr) std::fclose(Stream_);
+Input_File::~Input_File() { Close(); }
+
+bool Input_File::Open_If_Present(const std::string& name) {
+  std::string absence;
+  return Open_If_Present(name, absence);
 }
 
 void Input_File::Open(const std::string& name) {
-  if (Is_Open()) Close();
+  std::string absence;
+  if (!Open_If_Present(name, absence)) throw Name_Error(File_Message(name, absence));
+}
+
+// The decisions are the opened file's: a name swapped for a FIFO or a device
+// since it was last looked at is refused, never read.
+bool Input_File::Open_If_Present(const std::string& name, std::string& absence) {
+  Close();
   if (name.empty() || Has_Nul(name)) {
-    throw Name_Error(File_Message(name, "No such file or directory"));
+    absence = std::strerror(ENOENT);
+    return false;
   }
-  // The decisions are the opened file's: a name swapped for a FIFO or a
-  // device since it was last looked at is refused, never read.
-  const Readable_Files::Opening opening = Readable_Files::Open_Looked_Up(name);
-  if (!opening.Is_Open()) throw Name_Error(File_Message(name, opening.Absence));
-  std::FILE* stream = Open_Descriptor_Stream(opening.Descriptor, "rb");
-  if (stream == nullptr) {
-    const int code = errno;
-    Readable_Files::Close(opening.Descriptor);
-    errno = code;
-    throw Name_Error(File_Message(name, System_Reason()));
+  Readable_Files::Opening opening = Readable_Files::Open_Looked_Up(name);
+  if (!opening.Is_Open()) {
+    absence = std::move(opening.Absence);
+    return false;
   }
-  // Our own block buffer is the only one; the stream's would copy twice.
-  std::setvbuf(stream, nullptr, _IONBF, 0);
-  Stream_ = stream;
-  Owns_Stream_ = true;
+  Descriptor_ = opening.Descriptor;
+  Owns_Descriptor_ = true;
   Regular_ = true;
-  Size_ = opening.Size;
+  // Some regular files report no size (those of /proc): they are read to
+  // their end like a stream.
+  Size_Known_ = opening.Size > 0;
+  Left_ = opening.Size;
   Identity_ = opening.Identity;
-  Taken_ = 0;
-  At_Stream_End_ = false;
-  Name_ = name;
-  Start_ = Limit_ = 0;
-  In_Line_ = false;
-  Long_Line_.clear();
-  Line_ = 1;
   try {
-    if (Buffer_.size() != Block_Size_) Buffer_.assign(Block_Size_, '\0');
+    Name_ = name;
   } catch (...) {
     Close();
     throw;
   }
+  return true;
 }
 
 void Input_File::Close() {
-  if (Owns_Stream_ && Stream_ != nullptr) std::fclose(Stream_);
-  Stream_ = nullptr;
-  Owns_Stream_ = false;
+  if (Owns_Descriptor_ && Descriptor_ >= 0) Readable_Files::Close(Descriptor_);
+  Descriptor_ = -1;
+  Owns_Descriptor_ = false;
+  Regular_ = false;
+  At_Stream_End_ = false;
+  Page_End_Possible_ = false;
+  Identity_ = File_Identity();
   Start_ = Limit_ = 0;
   In_Line_ = false;
-  Long_Line_ = std::string();
+  Left_ = 0;
+  Size_Known_ = false;
+  Line_ = 1;
 }
-
-bool Input_File::Is_Open() const { return Stream_ != nullptr; }
 
 Input_File& Input_File::Standard_Input() {
   static Input_File* input = [] {
     auto* file = new Input_File();  // lives for the whole run
     Use_Binary_Mode(stdin);
-    file->Stream_ = stdin;
+    file->Descriptor_ = 0;
     file->Name_ = "standard input";
-    file->Buffer_.assign(file->Block_Size_, '\0');
     return file;
   }();
   return *input;
 }
 
-// Reads more bytes behind the unread ones. False when the stream has ended.
-bool Input_File::Fill(std::size_t keep_from) {
+// The end of the bytes to read. A trailing end-of-file mark is a relic of
+// old editors, not text; it can only be recognised here, which is why a
+// piece never ends with the last byte seen before the end is known.
+void Input_File::Reached_Stream_End() {
+  At_Stream_End_ = true;
+  if (Regular_ && Limit_ > Start_ && Buffer_[Limit_ - 1] == End_Of_File_Mark) --Limit_;
+}
+
+// Moves the unread bytes to the front and reads more behind them, up to the
+// size the file had when it was opened, so that a file read whole costs one
+// read and no second one to find its end. False when nothing is left.
+bool Input_File::Fill() {
   if (At_Stream_End_) return false;
-  if (keep_from > 0) {
-    std::memmove(Buffer_.data(), Buffer_.data() + keep_from, Limit_ - keep_from);
-    Limit_ -= keep_from;
-    Start_ -= keep_from;
+  if (!Buffer_) Buffer_ = std::make_unique<char[]>(Block_Size_);
+  if (Start_ > 0) {
+    std::memmove(Buffer_.get(), Buffer_.get() + Start_, Limit_ - Start_);
+    Limit_ -= Start_;
+    Start_ = 0;
   }
-  if (Limit_ == Buffer_.size()) return true;  // full: the caller makes room
-  errno = 0;
-  const std::size_t got = std::fread(Buffer_.data() + Limit_, 1, Buffer_.size() - Limit_, Stream_);
+  if (Limit_ == Block_Size_) return true;  // full: the caller hands a piece out
+  std::size_t wanted = Block_Size_ - Limit_;
+  if (Size_Known_ && Left_ < wanted) wanted = static_cast<std::size_t>(Left_);
+  long long got = 0;
+  if (wanted > 0) {
+    got = Read_Descriptor(Descriptor_, Buffer_.get() + Limit_, wanted);
+    if (got < 0) throw Device_Error(File_Message(Name_, System_Reason()));
+  }
   if (got == 0) {
-    if (std::ferror(Stream_)) throw Device_Error(File_Message(Name_, System_Reason()));
-    At_Stream_End_ = true;
-    Drop_Final_Eof_Mark();
+    Reached_Stream_End();
     return false;
   }
-  Limit_ += got;
-  Taken_ += got;
-  // A short read that met the end says so: asking again would cost each
-  // small file one more system call for nothing.
-  if (std::feof(Stream_)) {
-    At_Stream_End_ = true;
-    Drop_Final_Eof_Mark();
+  Limit_ += static_cast<std::size_t>(got);
+  if (Size_Known_) {
+    Left_ -= static_cast<std::uint64_t>(got);
+    if (Left_ == 0) Reached_Stream_End();
   }
   return true;
 }
 
-// A trailing end-of-file mark is a relic of old editors, not text. It can
-// only be recognised once the stream has ended, which is why reading always
-// keeps the last byte it has seen unconsumed until then.
-void Input_File::Drop_Final_Eof_Mark() {
-  if (Regular_ && Limit_ > Start_ && Buffer_[Limit_ - 1] == End_Of_File_Mark) --Limit_;
-}
-
-// At least Count unread bytes, unless the stream ends first.
+// At least Count unread bytes, unless the input ends first.
 bool Input_File::Ensure(std::size_t count) {
   while (Limit_ - Start_ < count) {
-    if (!Fill(Start_)) break;
+    if (!Fill()) break;
   }
   return Limit_ - Start_ >= count;
 }
@@ -224,11 +223,11 @@ bool Input_File::Ensure(std::size_t count) {
 bool Input_File::Is_At_End() {
   // Only a lone line end, possibly as CR LF and with a page end after it,
   // may stand before the end of input: three bytes, and a fourth that may be
-  // the end-of-file mark, dropped only once the stream has ended. A fifth
+  // the end-of-file mark, dropped only once the input has ended. A fifth
   // byte decides that this is not the end.
   Ensure(5);
   const std::size_t left = Limit_ - Start_;
-  const char* rest = Buffer_.data() + Start_;
+  const char* rest = Buffer_ ? Buffer_.get() + Start_ : nullptr;
   switch (left) {
     case 0:
       return true;
@@ -244,117 +243,37 @@ bool Input_File::Is_At_End() {
   }
 }
 
-// Most lines lie whole in the buffer with the byte after them read too,
-// which settles the look for a page end without a refill.
-bool Input_File::Take_Buffered_Line(std::string_view& line) {
-  if (Limit_ == Start_) return false;
-  const char* const begin = Buffer_.data() + Start_;
-  const void* found = std::memchr(begin, Line_Feed, Limit_ - Start_);
-  if (found == nullptr) return false;
-  const char* const end = static_cast<const char*>(found);
-  const std::size_t next = static_cast<std::size_t>(end - Buffer_.data()) + 1;
-  if (next == Limit_) return false;
-  std::size_t length = static_cast<std::size_t>(end - begin);
-  if (length > 0 && end[-1] == Carriage_Return) --length;
-  Start_ = next;
-  if (Regular_ && Buffer_[Start_] == Form_Feed) {
-    ++Start_;
-    Line_ = 1;
-  } else {
-    ++Line_;
-  }
-  line = std::string_view(begin, length);
-  return true;
-}
-
-std::string_view Input_File::Read_Line() {
-  std::string_view line;
-  if (Take_Buffered_Line(line)) return line;
-  return Read_Line_Across_Blocks();
-}
-
-Input_File::Line_Piece Input_File::Read_Line_Piece() {
-  std::string_view line;
-  if (!In_Line_ && Take_Buffered_Line(line)) return {line, true};
-  return Read_Piece_Across_Blocks();
-}
-
-// A line that ends at or beyond the end of the bytes read so far, gathered
-// from its pieces.
-std::string_view Input_File::Read_Line_Across_Blocks() {
-  Line_Piece piece = Read_Piece_Across_Blocks();
-  if (piece.Last) return piece.Text;
-  Long_Line_.clear();
-  Reserve_Long_Line(piece.Text.size());
-  for (;;) {
-    Long_Line_.append(piece.Text);
-    if (piece.Last) return Long_Line_;
-    piece = Read_Piece_Across_Blocks();
-  }
+std::int64_t Input_File::Line() {
+  Take_Page_End();
+  return Line_;
 }
 
 // The next piece of a line that may end at or beyond the end of the bytes
-// read so far: the line's end, or all of a full buffer that holds no line end.
+// read so far: the line's end, or all of a full block that holds no line end.
 Input_File::Line_Piece Input_File::Read_Piece_Across_Blocks() {
-  if (!Ensure(1)) throw End_Error(File_Message(Name_, "End of file"));
+  if (!In_Line_ && !Ensure(1)) throw End_Error(File_Message(Name_, "End of file"));
   std::size_t searched = Start_;
   for (;;) {
-    const void* found = std::memchr(Buffer_.data() + searched, Line_Feed, Limit_ - searched);
+    const char* const data = Buffer_ ? Buffer_.get() : "";
+    searched = std::min(searched, Limit_);
+    const void* found = std::memchr(data + searched, Line_Feed, Limit_ - searched);
     if (found != nullptr) {
-      const std::size_t end =
-          static_cast<std::size_t>(static_cast<const char*>(found) - Buffer_.data());
-      std::size_t length = end - Start_;
-      if (length > 0 && Buffer_[end - 1] == Carriage_Return) --length;
-      std::string_view text(Buffer_.data() + Start_, length);
-      Start_ = end + 1;
-      In_Line_ = false;
-      // The view must survive the look for a page end: when the next byte is
-      // not yet read, the refill would overwrite the buffer under it.
-      if (Regular_ && Start_ == Limit_ && !At_Stream_End_) {
-        Line_End_.assign(text);
-        text = Line_End_;
-      }
-      if (Regular_ && Ensure(1) && Buffer_[Start_] == Form_Feed) {
-        ++Start_;
-        Line_ = 1;
-      } else {
-        ++Line_;
-      }
-      return {text, true};
+      return Line_Ending_At(static_cast<std::size_t>(static_cast<const char*>(found) - data));
     }
-    searched = Limit_;
     if (At_Stream_End_) break;
-    if (Start_ == 0 && Limit_ == Buffer_.size()) {
-      // No line end in a full buffer: hand it out, all but its last byte,
-      // which may be a CR before the LF or the file's end mark.
+    if (Start_ == 0 && Limit_ == Block_Size_) {
+      // No line end in a full block: all of it goes, but its last byte,
+      // which may be the CR of a CR LF or the file's end-of-file mark.
       Start_ = Limit_ - 1;
       In_Line_ = true;
-      return {std::string_view(Buffer_.data(), Limit_ - 1), false};
+      return {std::string_view(data, Limit_ - 1), false};
     }
-    const std::size_t unread_before = Start_;
-    if (!Fill(Start_)) break;
-    searched -= unread_before - Start_;
+    const std::size_t unread = Limit_ - Start_;
+    if (!Fill()) break;
+    searched = unread;
   }
   // The last line of the input, without a line end.
-  const std::string_view text(Buffer_.data() + Start_, Limit_ - Start_);
-  Start_ = Limit_;
-  In_Line_ = false;
-  ++Line_;
-  return {text, true};
-}
-
-// A line longer than the buffer is no longer than what is left of its file.
-// Reserving that once spares the copies of repeated growth and their peak of
-// twice the line; where the reservation fails, growing may still succeed.
-// Taken: the bytes of the line handed out so far.
-void Input_File::Reserve_Long_Line(std::size_t taken) {
-  if (!Regular_ || Size_ < Taken_) return;
-  const std::uintmax_t rest = Size_ - Taken_ + (Limit_ - Start_) + taken;
-  if (rest > Long_Line_.max_size()) return;
-  try {
-    Long_Line_.reserve(static_cast<std::size_t>(rest));
-  } catch (const std::bad_alloc&) {
-  }
+  return End_Line(Limit_ - Start_, Limit_);
 }
 
 // ---------------------------------------------------------------------------
@@ -365,6 +284,7 @@ Output_File::Output_File() = default;
 Output_File::Output_File(Kind kind, std::FILE* stream, std::string name)
     : Kind_(kind), Stream_(stream), Name_(std::move(name)) {
   Buffer_.resize(Block_Size);
+  Line_By_Line_ = kind == Kind::Standard_Error && Error_Is_Terminal();
 #if defined(_WIN32)
   Console_ = Console_Of(stream);
 #endif
@@ -391,7 +311,6 @@ void Output_File::Create(const std::string& name) {
   std::FILE* stream = Native_Names::Open_Stream(native, "wb");
   if (stream == nullptr) throw Name_Error(File_Message(name, System_Reason()));
   Write_To(stream, name);
-  Identity_Path_ = native;
   Name_Lookup::Note_Created(native);
 }
 
@@ -402,7 +321,6 @@ void Output_File::Write_To(std::FILE* stream, const std::string& name) {
     // as open: an open file is one that closing can write into.
     Buffer_.resize(Block_Size);
     Name_ = name;
-    Identity_Path_.clear();
     Open_Files().reserve(Open_Files().size() + 1);
   } catch (...) {
     std::fclose(stream);
@@ -532,6 +450,11 @@ void Output_File::Write_Console(std::string_view text, bool whole) {
 // Hands the buffer to the system. The buffer is emptied first, so bytes of a
 // failed write are never written twice.
 void Output_File::Drain() {
+  if (Kind_ == Kind::Standard_Output) {
+    // Messages written before come first where both streams share a file.
+    Output_File& error = Standard_Error();
+    if (error.Used_ > 0) error.Drain();
+  }
   const std::size_t used = Used_;
   Used_ = 0;
   Write_Raw(Buffer_.data(), used);
@@ -572,16 +495,6 @@ void Output_File::Put(std::string_view text) {
   Line_Open_ = ends_open;
 }
 
-// Writes one terminator as CR LF. Standard error gets each line at once.
-void Output_File::End_Line() {
-  if (Buffer_.size() - Used_ < 2) Drain();
-  Buffer_[Used_++] = Carriage_Return;
-  Buffer_[Used_++] = Line_Feed;
-  Wrote_Anything_ = true;
-  Line_Open_ = false;
-  if (Kind_ == Kind::Standard_Error) Flush();
-}
-
 void Output_File::New_Line() {
   if (Kind_ == Kind::Closed) throw Device_Error(File_Message(Name_, "File not open"));
   End_Line();
@@ -592,25 +505,19 @@ void Output_File::Put_Line(std::string_view text) {
   End_Line();
 }
 
-void Output_File::Put_Unbroken(std::string_view text) {
+// Put_Unbroken of a text that does not fit in what is left of the buffer.
+void Output_File::Put_Unbroken_Through(std::string_view text) {
   if (Kind_ == Kind::Closed) throw Device_Error(File_Message(Name_, "File not open"));
   if (text.empty()) return;
-  if (text.size() > Buffer_.size() - Used_) {
-    Drain();
-    if (text.size() >= Buffer_.size()) {
-      Write_Raw(text.data(), text.size());
-      text = {};
-    }
+  Drain();
+  if (text.size() >= Buffer_.size()) {
+    Write_Raw(text.data(), text.size());
+  } else {
+    std::memcpy(Buffer_.data() + Used_, text.data(), text.size());
+    Used_ += text.size();
   }
-  if (!text.empty()) std::memcpy(Buffer_.data() + Used_, text.data(), text.size());
-  Used_ += text.size();
   Wrote_Anything_ = true;
   Line_Open_ = true;
-}
-
-void Output_File::Put_Whole_Line(std::string_view line) {
-  Put_Unbroken(line);
-  End_Line();
 }
 
 void Output_File::Flush() {
@@ -624,14 +531,6 @@ void Output_File::Flush() {
     Failed_ = true;
     throw Device_Error(File_Message(Name_, System_Reason()));
   }
-}
-
-bool Output_File::Is_Same_File(const std::string& name) const {
-  if (Kind_ == Kind::Closed || Kind_ == Kind::Standard_Error) return false;
-  if (name.empty() || Has_Nul(name)) return false;
-  if (Kind_ == Kind::Standard_Output)
-    return Is_Standard_Output_File(Name_Lookup::Name_For_Reading(name));
-  return Native_Queries::Is_Same_File(Identity_Path_, Name_Lookup::Name_For_Reading(name));
 }
 
 Output_File& Output_File::Standard_Output() {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,77 +17,124 @@ namespace Tessaro::Text_Files {
 // that is the last byte of a regular file is dropped; a form feed directly
 // after LF in a regular file is consumed with it; the input is at its end when
 // nothing, or only one LF (with its form feed), remains.
+//
+// A named input is opened once, without blocking, and everything else is
+// learnt from the descriptor: that it is a regular file, its size and its
+// identity. It is read up to the size it had when it was opened.
 class Input_File {
 public:
   static constexpr std::size_t Default_Block_Size = 256 * 1024;
 
-  // The file is read through a block of Block_Size bytes (at least 5); lines
-  // of any length still come back whole. Tests pass tiny blocks so that short
-  // texts cross every refill.
+  // The file is read through a block of Block_Size bytes (at least 5); a line
+  // longer than the block comes in pieces. Tests pass tiny blocks so that
+  // short texts cross every refill.
   explicit Input_File(std::size_t block_size = Default_Block_Size);
   ~Input_File();
   Input_File(const Input_File&) = delete;
   Input_File& operator=(const Input_File&) = delete;
 
-  // Raises Name_Error ("<name>: <reason>") when the file cannot be opened.
+  // Opens the named regular file and answers true. Answers false, holding
+  // nothing, when the name denotes no file that can be read here: not there,
+  // not a regular file, not readable, or a name the system refuses. Raises
+  // Name_Error ("<name>: <reason>") when the open fails for want of what the
+  // run itself needs (descriptors, memory) or on an I/O error.
+  bool Open_If_Present(const std::string& name);
+  // The same; when the answer is false, Absence says why in the system's
+  // words, or "Not a regular file".
+  bool Open_If_Present(const std::string& name, std::string& absence);
+  // The same, but a file that is not present raises Name_Error too.
   void Open(const std::string& name);
   void Close();
-  bool Is_Open() const;
+  bool Is_Open() const { return Descriptor_ >= 0; }
   const std::string& Name() const { return Name_; }
-  // The identity of the file opened.
+  // Of the open file, taken when it was opened.
   const File_Identity& Identity() const { return Identity_; }
 
   // The end-of-input rule. Raises Device_Error when reading fails.
   bool End_Of_File() {
+    Take_Page_End();
     // Five unread bytes are more than a lone line end with its page end and
     // a trailing end-of-file mark.
     return Limit_ - Start_ < 5 && Is_At_End();
   }
-  // The next line without its terminator; valid until the next call on this
-  // file. Raises End_Error at the end of input, Device_Error when reading fails.
-  std::string_view Read_Line();
-  // A part of the next line: concatenating the pieces up to the Last one
-  // gives what Read_Line would return. A line that fits in the block is one
-  // Last piece; a longer one comes a block at a time and is never held whole.
-  // Valid until the next call on this file. Between the pieces of one line
-  // neither End_Of_File nor Read_Line is asked. Raises as Read_Line does.
+  // The next line, or a part of it: concatenating the pieces up to the Last
+  // one gives the line without its terminator. A line that fits in the block
+  // is one Last piece; a longer one comes a block at a time and is never held
+  // whole. Valid until the next call on this file. Between the pieces of one
+  // line End_Of_File is not asked. Raises End_Error at the end of input and
+  // Device_Error when reading fails.
   struct Line_Piece {
     std::string_view Text;
     bool Last;
   };
-  Line_Piece Read_Line_Piece();
+  Line_Piece Read_Line_Piece() {
+    if (!In_Line_) {
+      Take_Page_End();
+      // Nearly every line lies whole in the bytes read already.
+      const void* found =
+          Start_ < Limit_ ? std::memchr(Buffer_.get() + Start_, '\n', Limit_ - Start_) : nullptr;
+      if (found != nullptr) {
+        return Line_Ending_At(
+            static_cast<std::size_t>(static_cast<const char*>(found) - Buffer_.get()));
+      }
+    }
+    return Read_Piece_Across_Blocks();
+  }
   // The number of lines read since the last page end, plus one.
-  std::int64_t Line() const { return Line_; }
+  std::int64_t Line();
 
   // Standard input, read as a stream that is not a regular file.
   static Input_File& Standard_Input();
 
 private:
-  bool Is_At_End();
-  bool Take_Buffered_Line(std::string_view& line);
-  std::string_view Read_Line_Across_Blocks();
+  // A form feed directly after a line end of a regular file is a page end:
+  // it goes with the line end and restarts the line count. It is looked for
+  // only when the next byte is needed, so that the view of the line just
+  // handed out survives until then.
+  void Take_Page_End() {
+    if (!Page_End_Possible_) return;
+    Page_End_Possible_ = false;
+    if ((Start_ < Limit_ || Ensure(1)) && Buffer_[Start_] == '\f') {
+      ++Start_;
+      Line_ = 1;
+    }
+  }
+  // The line from Start_ to the line feed at End, without a CR before it.
+  Line_Piece Line_Ending_At(std::size_t end) {
+    std::size_t length = end - Start_;
+    if (length > 0 && Buffer_[end - 1] == '\r') --length;
+    return End_Line(length, end + 1);
+  }
+  // The last piece of a line: Length bytes from Start_, the next line at Next.
+  Line_Piece End_Line(std::size_t length, std::size_t next) {
+    const std::string_view text(Buffer_.get() + Start_, length);
+    Page_End_Possible_ = Regular_ && next > Start_ + length;
+    Start_ = next;
+    In_Line_ = false;
+    ++Line_;
+    return {text, true};
+  }
   Line_Piece Read_Piece_Across_Blocks();
-  bool Fill(std::size_t keep_from);
+  bool Is_At_End();
+  bool Fill();
   bool Ensure(std::size_t count);
-  void Drop_Final_Eof_Mark();
-  void Reserve_Long_Line(std::size_t taken);
+  void Reached_Stream_End();
 
   std::size_t Block_Size_;
-  std::FILE* Stream_ = nullptr;
-  bool Owns_Stream_ = false;
+  int Descriptor_ = -1;
+  bool Owns_Descriptor_ = false;
   bool Regular_ = false;
   bool At_Stream_End_ = false;
+  bool Page_End_Possible_ = false;  // a line end was taken; a form feed may follow
   std::string Name_;
-  std::vector<char> Buffer_;
-  std::size_t Start_ = 0;     // first unread byte in Buffer_
-  std::size_t Limit_ = 0;     // end of the valid bytes in Buffer_
-  bool In_Line_ = false;      // pieces of the current line are still to come
-  std::string Long_Line_;     // a line that does not fit in Buffer_
-  std::string Line_End_;      // a line's last piece, kept while the next byte is read
-  std::uintmax_t Size_ = 0;   // of a regular file, when opened
-  std::uintmax_t Taken_ = 0;  // bytes read from the stream so far
-  std::int64_t Line_ = 1;
   File_Identity Identity_;
+  std::unique_ptr<char[]> Buffer_;
+  std::size_t Start_ = 0;    // first unread byte in Buffer_
+  std::size_t Limit_ = 0;    // end of the valid bytes in Buffer_
+  bool In_Line_ = false;     // pieces of the current line are still to come
+  std::uint64_t Left_ = 0;   // bytes of a regular file not yet read, of its size at opening
+  bool Size_Known_ = false;  // false for streams and files that report no size
+  std::int64_t Line_ = 1;
 };
 
 // A text file open for writing by the program's output conventions: every LF
@@ -119,16 +167,28 @@ public:
   void Put_Line(std::string_view text);
   // Put of a text that holds no line feed, such as a piece of a line that
   // Input_File gave: nothing in it needs translating.
-  void Put_Unbroken(std::string_view text);
+  void Put_Unbroken(std::string_view text) {
+    if (Kind_ == Kind::Closed || text.size() > Buffer_.size() - Used_) {
+      Put_Unbroken_Through(text);
+      return;
+    }
+    if (text.empty()) return;
+    std::memcpy(Buffer_.data() + Used_, text.data(), text.size());
+    Used_ += text.size();
+    Wrote_Anything_ = true;
+    Line_Open_ = true;
+  }
   // Put_Line of a text that holds no line feed.
-  void Put_Whole_Line(std::string_view line);
+  void Put_Whole_Line(std::string_view line) {
+    Put_Unbroken(line);
+    End_Line();
+  }
   void Flush();
 
-  // True when the named file is the very file this stream writes into, so a
-  // run never reads what it is writing.
-  bool Is_Same_File(const std::string& name) const;
-
-  // Standard output is written in blocks; standard error line by line.
+  // Standard output is written in blocks; so is standard error, unless it is
+  // a terminal, where each line shows at once. Whatever standard error holds
+  // goes out before anything is written to standard output, so that lines
+  // sharing one file or pipe keep their order.
   static Output_File& Standard_Output();
   static Output_File& Standard_Error();
 
@@ -137,7 +197,16 @@ private:
   Output_File(Kind kind, std::FILE* stream, std::string name);
   void Write_Raw(const char* data, std::size_t size);
   void Drain();
-  void End_Line();
+  void Put_Unbroken_Through(std::string_view text);
+  // Writes one terminator as CR LF. A terminal gets each line at once.
+  void End_Line() {
+    if (Buffer_.size() - Used_ < 2) Drain();
+    Buffer_[Used_++] = '\r';
+    Buffer_[Used_++] = '\n';
+    Wrote_Anything_ = true;
+    Line_Open_ = false;
+    if (Line_By_Line_) Flush();
+  }
 #if defined(_WIN32)
   void Write_Console(std::string_view text, bool whole);
 #endif
@@ -145,7 +214,7 @@ private:
   Kind Kind_ = Kind::Closed;
   std::FILE* Stream_ = nullptr;
   std::string Name_;
-  std::string Identity_Path_;
+  bool Line_By_Line_ = false;  // each terminator flushes
   std::vector<char> Buffer_;
   std::size_t Used_ = 0;
   bool Line_Open_ = false;  // the last line written has no terminator yet

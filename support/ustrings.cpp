@@ -5,9 +5,18 @@
 namespace Tessaro::UStrings {
 
 void Get_Line(Text_Files::Input_File& file, std::string& item) {
-  // Read_Line raises before anything is assigned, so Item survives failures.
-  const std::string_view line = file.Read_Line();
-  item.assign(line);
+  // Gathered aside, so Item keeps its value when a read fails midway.
+  Text_Files::Input_File::Line_Piece piece = file.Read_Line_Piece();
+  if (piece.Last) {
+    item.assign(piece.Text);
+    return;
+  }
+  std::string line(piece.Text);
+  do {
+    piece = file.Read_Line_Piece();
+    line.append(piece.Text);
+  } while (!piece.Last);
+  item = std::move(line);
 }
 
 void Get_Line(std::string& item) { Get_Line(Text_Files::Input_File::Standard_Input(), item); }

@@ -27,14 +27,13 @@ Scan_Result Scan(std::size_t block_size) {
   Scan_Lists lists;
   Document_Output document;
   document.Choose("car.mpd", true);
-  Scan_Files("car.dat", lists, document, block_size);
+  Scan_Files("car.dat", lists, document, nullptr, block_size);
   document.Finish();
   Scan_Result result;
-  while (!String_Lists::Is_Empty(lists.Scanned_Files)) {
-    String_Lists::Set_Cursor_At_Front(lists.Scanned_Files);
-    result.Scanned.push_back(
-        String_Lists::Get(lists.Scanned_Files, String_Lists::Cursor, String_Lists::Next, false));
-    String_Lists::Remove(lists.Scanned_Files, String_Lists::Front, String_Lists::Next, false);
+  while (!Name_Lists::Is_Empty(lists.Scanned_Files)) {
+    result.Scanned.emplace_back(
+        Name_Lists::Get(lists.Scanned_Files, Name_Lists::Front, Name_Lists::Next, false));
+    Name_Lists::Remove(lists.Scanned_Files, Name_Lists::Front, Name_Lists::Next, false);
   }
   result.Error = error.Bytes();
   return result;

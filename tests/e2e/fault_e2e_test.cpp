@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <stdlib.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -20,7 +20,6 @@
 #include <memory>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "run_tessaro.hpp"
@@ -453,26 +452,33 @@ Limited_Runs Run_Under_Limits(const fs::path& directory, const std::string& limi
   return runs;
 }
 
-// A run held at a known point: its error channel is a pipe with room for
-// exactly the messages up to that point, so the program blocks on the next
-// one until Finish reads the pipe. The error channel is written a line at a
-// time, and a line that does not fit waits whole.
+// References to one small file, pad.dat, under hundreds of long spellings
+// ("././pad.dat"), each a file of the document: the messages of their
+// scanning fill more than a megabyte, so the error channel, written in
+// blocks to a pipe, is written while the scan goes on.
+std::string Many_Long_References() {
+  std::string lines;
+  for (int dots = 1300; dots < 1900; ++dots) {
+    std::string name;
+    for (int i = 0; i < dots; ++i) name += "./";
+    lines += Reference_Prefix + name + "pad.dat\n";
+  }
+  return lines;
+}
+
+// A run held in the middle. Its error channel is a small pipe that the test
+// reads only until the messages show a point of the run; then it stops
+// reading, and the program blocks in a write of messages that follow, until
+// Finish reads the rest. The fixture must have far more messages after the
+// point than the pipe holds, so that no later step of the run (the
+// document's commit above all) comes before that write.
 class Held_Run {
 public:
-  Held_Run(const fs::path& directory, const std::vector<std::string>& words,
-           const std::string& messages_until_held) {
+  Held_Run(const fs::path& directory, const std::vector<std::string>& words) {
     int pipe_ends[2];
     if (pipe2(pipe_ends, O_CLOEXEC) != 0) return;
     fcntl(pipe_ends[1], F_SETPIPE_SZ, 4096);
-    const int capacity = fcntl(pipe_ends[1], F_GETPIPE_SZ);
     Read_End_ = pipe_ends[0];
-    if (capacity <= 0 || messages_until_held.size() >= 4096) return;
-    Capacity_ = static_cast<std::size_t>(capacity);
-    Filler_ = Capacity_ - messages_until_held.size();
-    const std::string filler(Filler_, '#');
-    if (write(pipe_ends[1], filler.data(), filler.size()) != static_cast<ssize_t>(filler.size())) {
-      return;
-    }
     const std::string command = "exec " + Command_Line(words);
     const std::string output = Captures_ / "stdout";
     Child_ = fork();
@@ -497,22 +503,26 @@ public:
   Held_Run(const Held_Run&) = delete;
   Held_Run& operator=(const Held_Run&) = delete;
 
-  // True once the program has written every message up to the point and
-  // waits on the next.
-  bool Held() {
+  // Reads the messages until they hold Point; true once they do. The
+  // program has then written the messages up to the point and goes on no
+  // further than the pipe lets it.
+  bool Held(const std::string& point) {
     if (Child_ <= 0) return false;
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < give_up) {
-      int queued = 0;
-      if (ioctl(Read_End_, FIONREAD, &queued) != 0) return false;
-      if (static_cast<std::size_t>(queued) == Capacity_) return true;
-      if (waitpid(Child_, nullptr, WNOHANG) != 0) {
-        Child_ = -1;
+    while (Error_.find(point) == std::string::npos) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          give_up - std::chrono::steady_clock::now());
+      pollfd readable{Read_End_, POLLIN, 0};
+      if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) <= 0) {
         return false;
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      // Little at a time, so that the reading stops close behind the point.
+      char block[64];
+      const ssize_t got = read(Read_End_, block, sizeof block);
+      if (got <= 0) return false;
+      Error_.append(block, static_cast<std::size_t>(got));
     }
-    return false;
+    return true;
   }
 
   void Signal(int signal_number) const { kill(Child_, signal_number); }
@@ -520,14 +530,13 @@ public:
   // Lets the program go on (or, with Close_Error_Channel, breaks its error
   // channel) and waits for its end; the exit status as Run_Tessaro tells it.
   Run_Result Finish(bool close_error_channel = false) {
-    std::string error;
     if (close_error_channel) {
       close(Read_End_);
       Read_End_ = -1;
     } else {
       char block[4096];
       for (ssize_t got; (got = read(Read_End_, block, sizeof block)) > 0;) {
-        error.append(block, static_cast<std::size_t>(got));
+        Error_.append(block, static_cast<std::size_t>(got));
       }
     }
     Run_Result result;
@@ -536,7 +545,7 @@ public:
       result.Exit_Status = Exit_Status_Of(status);
     }
     Child_ = -1;
-    result.Standard_Error = error.size() >= Filler_ ? error.substr(Filler_) : error;
+    result.Standard_Error = Error_;
     result.Standard_Output = Read_File(Captures_ / "stdout");
     return result;
   }
@@ -545,9 +554,11 @@ private:
   Temporary_Directory Captures_;
   pid_t Child_ = -1;
   int Read_End_ = -1;
-  std::size_t Capacity_ = 0;
-  std::size_t Filler_ = 0;
+  std::string Error_;
 };
+
+// Where the held runs below are held: wheel.dat is scanned, the pads are not.
+const std::string Wheel_Scanned = Crlf("Scanning \"wheel.dat\"... Done.\n");
 
 struct Stop_Case {
   const char* Name;
@@ -563,16 +574,16 @@ TEST_P(Stopped_Run, LeavesWhatStoodUnderTheNameAndNothingElse) {
   if (Target_Is_Windows()) {
     GTEST_SKIP() << "POSIX signals reach a program under wine as no Windows program gets them";
   }
-  std::string model = "0 car\n" + Reference_Prefix + "wheel.dat\n";
+  std::string model = "0 car\n" + Reference_Prefix + "wheel.dat\n" + Many_Long_References();
   for (int i = 0; i < 200000; ++i) model += "0 a line of the model, to make the document large\n";
   File("car.dat", model);
   File("wheel.dat", "0 wheel\n");
+  File("pad.dat", "0 pad\n");
   if (GetParam().Old_Document) File("car.mpd", "old\n");
   const auto before = Snapshot(Directory.Path());
 
-  Held_Run run(Directory.Path(), {"-model", "car", "-overwrite"},
-               Car_Announcement + Scanning({"car.dat", "wheel.dat"}) + Collecting({"car.dat"}));
-  ASSERT_TRUE(run.Held());
+  Held_Run run(Directory.Path(), {"-model", "car", "-overwrite"});
+  ASSERT_TRUE(run.Held(Wheel_Scanned));
   if (GetParam().Signal != SIGPIPE) run.Signal(GetParam().Signal);
   const Run_Result result = run.Finish(GetParam().Signal == SIGPIPE);
   EXPECT_EQ(result.Exit_Status, 128 + GetParam().Signal);
@@ -591,33 +602,37 @@ INSTANTIATE_TEST_SUITE_P(Signals, Stopped_Run,
 struct Meanwhile_Case {
   const char* Name;
   std::function<void(const fs::path&)> Change;  // made while the run is held
-  bool Overwrite;                               // with an old document
+  // With an old document and without -overwrite: the document goes to
+  // standard output, each file read again after the scan. Otherwise a new
+  // document file is written.
+  bool To_Standard_Output;
   std::string Report;
 };
 void PrintTo(const Meanwhile_Case& c, std::ostream* out) { *out << c.Name; }
 
 class Changed_Meanwhile : public Fault, public ::testing::WithParamInterface<Meanwhile_Case> {};
 
-// Between the scan and the writing: a sub-file becomes something that would
-// hang the run or never end, or a file appears under the document's name
-// that no run was asked to replace. The run fails, and changes nothing.
+// While the files are scanned: a sub-file scanned already, which standard
+// output gets only after the scan, becomes something that would hang the
+// run or never end; or a file appears under the document's name that no run
+// was asked to replace. The run fails, and changes nothing.
 TEST_P(Changed_Meanwhile, TheRunFailsAndChangesNothing) {
-  const std::string model = "0 car\n" + Reference_Prefix + "wheel.dat\n";
+  const std::string model = "0 car\n" + Reference_Prefix + "wheel.dat\n" + Many_Long_References();
   File("car.dat", model);
   File("wheel.dat", "0 wheel\n");
-  std::vector<std::string> words = {"-model", "car"};
-  if (GetParam().Overwrite) {
+  File("pad.dat", "0 pad\n");
+  std::string written;
+  if (GetParam().To_Standard_Output) {
     File("car.mpd", "old\n");
-    words.emplace_back("-overwrite");
+    written = Crlf("0 FILE car.dat\n" + model + "0 FILE wheel.dat\n");
   }
-  Held_Run run(Directory.Path(), words,
-               Car_Announcement + Scanning({"car.dat", "wheel.dat"}) + Collecting({}));
-  ASSERT_TRUE(run.Held());
+  Held_Run run(Directory.Path(), {"-model", "car"});
+  ASSERT_TRUE(run.Held(Wheel_Scanned));
   GetParam().Change(Directory.Path());
   const auto changed = Without_Temporary_Files(Snapshot(Directory.Path()));
   const Run_Result result = run.Finish();
   EXPECT_EQ(result.Exit_Status, 1);
-  EXPECT_EQ(result.Standard_Output, GetParam().Report);
+  EXPECT_EQ(result.Standard_Output, written + GetParam().Report);
   EXPECT_EQ(result.Standard_Error.substr(result.Standard_Error.size() - Undocumented.size()),
             Undocumented);
   EXPECT_EQ(Snapshot(Directory.Path()), changed);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/failures.hpp"
+#include "support/file_system.hpp"
 #include "support/name_lookup.hpp"
 #include "support/ustrings.hpp"
 #include "test_files.hpp"
@@ -20,8 +21,8 @@ using Testing::Read_File;
 using Testing::Temporary_Directory;
 using Testing::Write_File;
 
-// The reader's internal block; lines around it cross a refill.
-constexpr std::size_t Block = 256 * 1024;
+// The reader's block; lines around it cross a refill.
+constexpr std::size_t Block = Text_Files::Input_File::Default_Block_Size;
 
 std::vector<std::string> Read_Lines(const std::string& path) {
   Text_Files::Input_File file;
@@ -123,9 +124,8 @@ TEST(Input_Block_Boundaries, LinesComeBackWholeAroundEveryRefill) {
   }
 }
 
-// Long lines are kept in storage handed on from file to file; a shorter long
-// line after a longer one, and two files open at once, must not see each
-// other's bytes.
+// Lines longer than the block, in one reader after another and in two
+// readers open at once: no line sees another's bytes.
 TEST(Input_Long_Lines, ComeBackWholeFromFileToFile) {
   Temporary_Directory directory;
   const std::string longer = std::string(2 * Block + 3, 'a') + "end";
@@ -141,12 +141,16 @@ TEST(Input_Long_Lines, ComeBackWholeFromFileToFile) {
   Text_Files::Input_File second;
   first.Open(directory / "longer.dat");
   second.Open(directory / "shorter.dat");
-  const std::string from_first(first.Read_Line());
-  const std::string from_second(second.Read_Line());
+  std::string from_first;
+  std::string from_second;
+  UStrings::Get_Line(first, from_first);
+  UStrings::Get_Line(second, from_second);
   EXPECT_TRUE(from_first == longer);
   EXPECT_TRUE(from_second == shorter);
-  EXPECT_EQ(first.Read_Line(), "next");
-  EXPECT_TRUE(second.Read_Line() == shorter + "c");
+  UStrings::Get_Line(first, from_first);
+  UStrings::Get_Line(second, from_second);
+  EXPECT_EQ(from_first, "next");
+  EXPECT_TRUE(from_second == shorter + "c");
   EXPECT_TRUE(first.End_Of_File());
   EXPECT_TRUE(second.End_Of_File());
 }
@@ -156,19 +160,21 @@ TEST(Input_Line_Numbers, CountLinesAndRestartAfterAPageEnd) {
   Write_File(directory / "in.dat", "a\nb\n\fc\nd\n");
   Text_Files::Input_File file;
   file.Open(directory / "in.dat");
+  std::string line;
   EXPECT_EQ(file.Line(), 1);
-  file.Read_Line();
+  UStrings::Get_Line(file, line);
   EXPECT_EQ(file.Line(), 2);
-  file.Read_Line();  // "b", then the page end
+  UStrings::Get_Line(file, line);  // "b", then the page end
   EXPECT_EQ(file.Line(), 1);
-  file.Read_Line();
+  UStrings::Get_Line(file, line);
   EXPECT_EQ(file.Line(), 2);
 }
 
 // Texts rich in the bytes whose meaning depends on what follows them, read
-// whole and in pieces through blocks of many sizes: the pieces of each line
-// join to the line, and the line numbers and the end of input agree.
-TEST(Input_Line_Pieces, JoinToTheLinesReadLineGives) {
+// through the real block and in pieces through blocks of many sizes: the
+// pieces of each line join to the line, and the line numbers and the end of
+// input agree.
+TEST(Input_Line_Pieces, JoinToTheLinesOfTheRealBlock) {
   Temporary_Directory directory;
   std::mt19937 random(7);
   const std::string alphabet = "aab \r\r\n\n\f\x1a";
@@ -177,7 +183,7 @@ TEST(Input_Line_Pieces, JoinToTheLinesReadLineGives) {
     for (char& c : bytes) c = alphabet[random() % alphabet.size()];
     Write_File(directory / "in.dat", bytes);
     for (const std::size_t block : {5, 6, 7, 9, 16, 1024}) {
-      Text_Files::Input_File whole(block);
+      Text_Files::Input_File whole;
       Text_Files::Input_File pieces(block);
       whole.Open(directory / "in.dat");
       pieces.Open(directory / "in.dat");
@@ -185,7 +191,8 @@ TEST(Input_Line_Pieces, JoinToTheLinesReadLineGives) {
         const bool at_end = whole.End_Of_File();
         ASSERT_EQ(pieces.End_Of_File(), at_end) << "block " << block;
         if (at_end) break;
-        const std::string line(whole.Read_Line());
+        std::string line;
+        UStrings::Get_Line(whole, line);
         std::string joined;
         Text_Files::Input_File::Line_Piece piece{};
         do {
@@ -369,16 +376,42 @@ TEST(Output_Failures, ACreateThatFailsNamesTheFile) {
   }
 }
 
-TEST(Output_Identity, TellsTheFileItWritesFromOthers) {
+// Inputs are told from the document by the identity of their open files,
+// whatever names led to them.
+TEST(File_Identity, TellsOneFileFromAnotherWhateverTheName) {
   Temporary_Directory directory;
   Write_File(directory / "other.dat", "x\n");
-  Text_Files::Output_File file;
-  file.Create(directory / "out.mpd");
-  EXPECT_TRUE(file.Is_Same_File(directory / "out.mpd"));
-  EXPECT_TRUE(file.Is_Same_File(directory.Path().string() + "/./out.mpd"));
-  EXPECT_FALSE(file.Is_Same_File(directory / "other.dat"));
-  EXPECT_FALSE(file.Is_Same_File(directory / "missing.dat"));
-  file.Close();
+  Write_File(directory / "out.mpd", "y\n");
+  const auto identity_of = [](const std::string& name) {
+    Text_Files::Input_File input;
+    EXPECT_TRUE(input.Open_If_Present(name)) << name;
+    return input.Identity();
+  };
+  const File_Identity document = identity_of(directory / "out.mpd");
+  EXPECT_EQ(identity_of(directory.Path().string() + "/./out.mpd"), document);
+  EXPECT_NE(identity_of(directory / "other.dat"), document);
+}
+
+// A name is present only as a readable regular file; the answer comes from
+// one open, and a name longer than any path is not even tried.
+TEST(Input_Presence, OnlyReadableRegularFilesArePresent) {
+  Temporary_Directory directory;
+  Write_File(directory / "part.dat", "1\n");
+  std::filesystem::create_directory(directory.Path() / "folder.dat");
+  Text_Files::Input_File file;
+  EXPECT_TRUE(file.Open_If_Present(directory / "part.dat"));
+  EXPECT_TRUE(file.Is_Open());
+  for (const std::string& name : {directory / "missing.dat", directory / "folder.dat",
+                                  std::string(), std::string(File_System::Longest_Name + 1, 'n')}) {
+    EXPECT_FALSE(file.Open_If_Present(name)) << name.substr(0, 80);
+    EXPECT_FALSE(file.Is_Open());
+  }
+  try {
+    file.Open(directory / "folder.dat");
+    FAIL() << "no failure";
+  } catch (const Name_Error& error) {
+    EXPECT_EQ(error.Message(), (directory / "folder.dat") + ": Not a regular file");
+  }
 }
 
 TEST(UStrings_Helpers, SwapAndEmpty) {

@@ -1,0 +1,83 @@
+#include "driver/queued_names.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
+namespace Tessaro {
+
+namespace {
+
+constexpr std::size_t Header_Size = 2 * sizeof(std::uint32_t);
+constexpr std::size_t Block_Size = 64 * 1024;
+constexpr std::size_t First_Slot_Count = 1024;
+
+std::uint32_t Stored_Hash(const char* record) {
+  std::uint32_t hash;
+  std::memcpy(&hash, record, sizeof hash);
+  return hash;
+}
+
+}  // namespace
+
+std::uint32_t Queued_Names::Hash(std::string_view name) {
+  return static_cast<std::uint32_t>(std::hash<std::string_view>{}(name));
+}
+
+std::string_view Queued_Names::Name_Of(Record record) {
+  std::uint32_t length;
+  std::memcpy(&length, record + sizeof(std::uint32_t), sizeof length);
+  return {record + Header_Size, length};
+}
+
+Queued_Names::Added Queued_Names::Add(std::string_view name) {
+  if (Slots_.empty()) Slots_.assign(First_Slot_Count, nullptr);
+  const std::uint32_t hash = Hash(name);
+  const std::size_t mask = Slots_.size() - 1;
+  for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    const Record record = Slots_[slot];
+    if (record == nullptr) {
+      const Record stored = Store(name, hash);
+      Slots_[slot] = stored;
+      ++Count_;
+      // At most three quarters full, so that a search ends soon.
+      if (Count_ * 4 > Slots_.size() * 3) Grow();
+      return {Name_Of(stored), true};
+    }
+    if (Stored_Hash(record) == hash && Name_Of(record) == name) return {Name_Of(record), false};
+  }
+}
+
+// Names are packed into large blocks, which never move: the views the lists
+// hold stay valid.
+Queued_Names::Record Queued_Names::Store(std::string_view name, std::uint32_t hash) {
+  const std::size_t size = Header_Size + name.size();
+  if (size > Left_) {
+    const std::size_t block = std::max(size, Block_Size);
+    Blocks_.push_back(std::make_unique<char[]>(block));
+    Free_ = Blocks_.back().get();
+    Left_ = block;
+  }
+  char* const record = Free_;
+  const auto length = static_cast<std::uint32_t>(name.size());
+  std::memcpy(record, &hash, sizeof hash);
+  std::memcpy(record + sizeof hash, &length, sizeof length);
+  if (!name.empty()) std::memcpy(record + Header_Size, name.data(), name.size());
+  Free_ += size;
+  Left_ -= size;
+  return record;
+}
+
+void Queued_Names::Grow() {
+  std::vector<Record> slots(Slots_.size() * 2, nullptr);
+  const std::size_t mask = slots.size() - 1;
+  for (const Record record : Slots_) {
+    if (record == nullptr) continue;
+    std::size_t slot = Stored_Hash(record) & mask;
+    while (slots[slot] != nullptr) slot = (slot + 1) & mask;
+    slots[slot] = record;
+  }
+  Slots_.swap(slots);
+}
+
+}  // namespace Tessaro

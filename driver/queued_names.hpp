@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace Tessaro {
+
+// Every name the scanning phase has queued, each held once for the whole
+// run. The lists of the phase hold views of these names, so a name costs its
+// bytes, a few more here and one list cell: a model of a million files fits
+// in a few tens of megabytes. A name is looked up as a view; only a new one
+// is copied.
+class Queued_Names {
+public:
+  Queued_Names() = default;
+  Queued_Names(const Queued_Names&) = delete;
+  Queued_Names& operator=(const Queued_Names&) = delete;
+
+  struct Added {
+    std::string_view Name;  // the held name, valid as long as this object
+    bool Is_New;            // false when the name was queued before
+  };
+  // The held name equal to Name, added when it is new.
+  Added Add(std::string_view name);
+
+  std::size_t Size() const { return Count_; }
+
+private:
+  // A held name: its hash and length stand before its bytes.
+  using Record = const char*;
+  static std::uint32_t Hash(std::string_view name);
+  static std::string_view Name_Of(Record record);
+  Record Store(std::string_view name, std::uint32_t hash);
+  void Grow();
+
+  std::vector<Record> Slots_;  // open addressing; null is free
+  std::size_t Count_ = 0;
+  std::vector<std::unique_ptr<char[]>> Blocks_;
+  char* Free_ = nullptr;
+  std::size_t Left_ = 0;
+};
+
+}  // namespace Tessaro

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstddef>
+#include <exception>
+#include <string_view>
+
+#include "ldraw/line_pieces.hpp"
+#include "support/text_files.hpp"
+
+namespace Tessaro {
+
+// Writes the sections of the document: "0 FILE <name>", then the file's
+// lines unchanged, except that a FILE meta-command line is written after
+// "0 Was: " so that it opens no section.
+//
+// Where the document is written while the files are scanned, a write that
+// fails must not cut the scanning short: the run says what it would have
+// said had the scanning come first. With Keep_Failure the first failure is
+// kept, nothing more is written, and Raise_Failure raises it later;
+// without, every failure is raised at once.
+class Section_Writer {
+public:
+  Section_Writer(Text_Files::Output_File& output, bool keep_failure);
+
+  // Opens the section of the file Name.
+  void Begin(std::string_view name);
+  // A whole line of the file, and whether it is a FILE meta-command.
+  void Put_Line(std::string_view line, bool is_file_command) {
+    Guarded([&] {
+      if (is_file_command) Output_.Put(Disarming_Prefix);
+      Output_.Put_Whole_Line(line);
+    });
+  }
+  // The next piece of a line longer than the read block; Last ends the line.
+  void Put_Piece(std::string_view piece, bool last);
+
+  Text_Files::Output_File& Output() const { return Output_; }
+  // The sections begun so far; with a kept failure, those begun when it came.
+  std::size_t Sections() const { return Sections_; }
+  bool Has_Failed() const { return Failure_ != nullptr; }
+  // Raises the kept failure.
+  [[noreturn]] void Raise_Failure() const;
+
+private:
+  template <typename Write>
+  void Guarded(const Write& write) {
+    if (Failure_) return;
+    if (!Keep_Failure_) {
+      write();
+      return;
+    }
+    try {
+      write();
+    } catch (...) {
+      Failure_ = std::current_exception();
+    }
+  }
+
+  // Lines that already open a section are disarmed by this.
+  static constexpr std::string_view Disarming_Prefix = "0 Was: ";
+
+  Text_Files::Output_File& Output_;
+  bool Keep_Failure_;
+  std::exception_ptr Failure_;
+  std::size_t Sections_ = 0;
+  bool In_Long_Line_ = false;
+  File_Command_Pieces Command_;
+};
+
+}  // namespace Tessaro
