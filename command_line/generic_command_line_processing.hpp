@@ -15,7 +15,7 @@
 #include "support/failures.hpp"
 #include "support/letter_case.hpp"
 #include "support/program_arguments.hpp"
-#include "support/text_files.hpp"
+#include "support/standard_streams.hpp"
 
 namespace Tessaro {
 

@@ -18,7 +18,7 @@
 #include "support/shown_names.hpp"
 #include "support/signal_cleanup.hpp"
 #include "support/standard_descriptors.hpp"
-#include "support/text_files.hpp"
+#include "support/standard_streams.hpp"
 
 namespace Tessaro {
 

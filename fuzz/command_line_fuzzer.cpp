@@ -18,7 +18,7 @@
 #include "driver/command_line_processing.hpp"
 #include "fuzz/scratch_file.hpp"
 #include "support/program_arguments.hpp"
-#include "support/text_files.hpp"
+#include "support/standard_streams.hpp"
 
 namespace {
 

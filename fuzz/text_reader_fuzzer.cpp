@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fuzz/scratch_file.hpp"
-#include "support/text_files.hpp"
+#include "support/input_file.hpp"
 #include "support/ustrings.hpp"
 
 namespace {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/letter_case.hpp"
+#include "support/native_names.hpp"
 #include "support/native_queries.hpp"
 
 #if !defined(_WIN32)
@@ -30,8 +31,6 @@ constexpr bool Backslash_Is_Foreign = false;
 #else
 constexpr bool Backslash_Is_Foreign = true;
 #endif
-
-bool Has_Nul(const std::string& name) { return name.find('\0') != std::string::npos; }
 
 // The system opens no longer name (PATH_MAX); a longer one, however a model
 // spells it, needs no directory read and no folding.
@@ -348,7 +347,7 @@ bool Same_Directory(const std::string& a, const std::string& b) {
 }  // namespace
 
 bool Find_For_Reading(const std::string& name, std::string& native) {
-  if (name.empty() || Has_Nul(name) || Is_Too_Long(name)) return false;
+  if (Native_Names::Names_No_File(name) || Is_Too_Long(name)) return false;
   if (!Folds_Case) {
     native = Name_For_Reading(name);
     return true;
@@ -364,13 +363,13 @@ bool Find_For_Reading(const std::string& name, std::string& native) {
 }
 
 bool Find_After_Missing(const std::string& name, std::string& native) {
-  if (name.empty() || Has_Nul(name) || Is_Too_Long(name) || !Folds_Case) return false;
+  if (Native_Names::Names_No_File(name) || Is_Too_Long(name) || !Folds_Case) return false;
   The_State().Forget_Last();
   return Find_Spelling(name, Deciding, true, native);
 }
 
 std::string Name_For_Reading(const std::string& name) {
-  if (name.empty() || Has_Nul(name)) return name;
+  if (Native_Names::Names_No_File(name)) return name;
   if (Folds_Case) {
     std::string native;
     if (Find_For_Reading(name, native)) return native;
@@ -381,7 +380,7 @@ std::string Name_For_Reading(const std::string& name) {
 }
 
 std::string Name_For_Creating(const std::string& name) {
-  if (name.empty() || Has_Nul(name)) return name;
+  if (Native_Names::Names_No_File(name)) return name;
   const bool backslashes = Has_Foreign_Backslash(name);
   if (backslashes && Exists_Literally(name)) return name;
   std::string target = backslashes ? Translate_Backslashes(name) : name;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/text_files.hpp"
+#include "support/output_file.hpp"
 #include "test_files.hpp"
 
 namespace Tessaro {
