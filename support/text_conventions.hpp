@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 namespace Tessaro::Text_Files {
 
@@ -19,6 +20,8 @@ constexpr char Line_Feed = '\n';
 constexpr char Carriage_Return = '\r';
 constexpr char Form_Feed = '\f';
 constexpr char End_Of_File_Mark = '\x1a';
+// What every line written ends with.
+constexpr std::string_view Line_End = "\r\n";
 
 // Files are read and written through blocks of this many bytes: large enough
 // that a read or write costs one system call per block, small enough that a
