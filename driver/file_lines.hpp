@@ -24,4 +24,14 @@ public:
 std::int64_t Pass_Lines(Text_Files::Input_File& file, Reference_Queue* references,
                         Section_Writer* section);
 
+// Pass_Lines with both, for a large file: the section is written on a thread
+// of its own, from a second reader of the same open file, while this thread
+// finds the references; it returns when both are done. The references, the
+// section and a failure come as from Pass_Lines: a failure of this thread's
+// reading first, else one of the section's reading; a write that fails is
+// kept by Section as ever. Files that Read_Beside cannot take, and small
+// ones, whose thread would cost more than it saves, go through Pass_Lines.
+std::int64_t Pass_Lines_Side_By_Side(Text_Files::Input_File& file, Reference_Queue& references,
+                                     Section_Writer& section);
+
 }  // namespace Tessaro

@@ -24,6 +24,11 @@ std::uint32_t Queued_Names::Hash(std::string_view name) {
   return static_cast<std::uint32_t>(std::hash<std::string_view>{}(name));
 }
 
+std::uint8_t Queued_Names::Tag_Of(std::uint32_t hash) {
+  // The top bits: the low ones choose the slot.
+  return static_cast<std::uint8_t>(1 + (hash >> 24) % 255);
+}
+
 std::string_view Queued_Names::Name_Of(Record record) {
   std::uint32_t length;
   std::memcpy(&length, record + sizeof(std::uint32_t), sizeof length);
@@ -31,19 +36,26 @@ std::string_view Queued_Names::Name_Of(Record record) {
 }
 
 Queued_Names::Added Queued_Names::Add(std::string_view name) {
-  if (Slots_.empty()) Slots_.assign(First_Slot_Count, nullptr);
+  if (Slots_.empty()) {
+    Slots_.assign(First_Slot_Count, nullptr);
+    Tags_.assign(First_Slot_Count, 0);
+  }
   const std::uint32_t hash = Hash(name);
+  const std::uint8_t tag = Tag_Of(hash);
   const std::size_t mask = Slots_.size() - 1;
   for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-    const Record record = Slots_[slot];
-    if (record == nullptr) {
+    const std::uint8_t slot_tag = Tags_[slot];
+    if (slot_tag == 0) {
       const Record stored = Store(name, hash);
       Slots_[slot] = stored;
+      Tags_[slot] = tag;
       ++Count_;
       // At most three quarters full, so that a search ends soon.
       if (Count_ * 4 > Slots_.size() * 3) Grow();
       return {Name_Of(stored), true};
     }
+    if (slot_tag != tag) continue;
+    const Record record = Slots_[slot];
     if (Stored_Hash(record) == hash && Name_Of(record) == name) return {Name_Of(record), false};
   }
 }
@@ -70,14 +82,18 @@ Queued_Names::Record Queued_Names::Store(std::string_view name, std::uint32_t ha
 
 void Queued_Names::Grow() {
   std::vector<Record> slots(Slots_.size() * 2, nullptr);
+  std::vector<std::uint8_t> tags(slots.size(), 0);
   const std::size_t mask = slots.size() - 1;
   for (const Record record : Slots_) {
     if (record == nullptr) continue;
-    std::size_t slot = Stored_Hash(record) & mask;
-    while (slots[slot] != nullptr) slot = (slot + 1) & mask;
+    const std::uint32_t hash = Stored_Hash(record);
+    std::size_t slot = hash & mask;
+    while (tags[slot] != 0) slot = (slot + 1) & mask;
     slots[slot] = record;
+    tags[slot] = Tag_Of(hash);
   }
   Slots_.swap(slots);
+  Tags_.swap(tags);
 }
 
 }  // namespace Tessaro

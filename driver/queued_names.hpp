@@ -36,6 +36,12 @@ private:
   Record Store(std::string_view name, std::uint32_t hash);
   void Grow();
 
+  // A byte of each slot's hash (never 0), or 0 for a free slot. A search
+  // reads these densely packed bytes and looks at a held name only when its
+  // byte matches, so a look-up costs about one miss of the cache, not one
+  // per slot passed.
+  static std::uint8_t Tag_Of(std::uint32_t hash);
+  std::vector<std::uint8_t> Tags_;
   std::vector<Record> Slots_;  // open addressing; null is free
   std::size_t Count_ = 0;
   std::vector<std::unique_ptr<char[]>> Blocks_;

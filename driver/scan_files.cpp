@@ -49,7 +49,10 @@ void Scan_File(const std::string& file_name, Text_Files::Input_File& file, Queue
     const Role role =
         document.Role_Of_Input(file_name, file.Is_Open() ? &file.Identity() : nullptr);
     if (sections != nullptr) sections->Begin(file_name);
-    if (role == Role::Read) bad_line = Pass_Lines(file, &queue, sections);
+    if (role == Role::Read) {
+      bad_line = sections != nullptr ? Pass_Lines_Side_By_Side(file, queue, *sections)
+                                     : Pass_Lines(file, &queue, nullptr);
+    }
     file.Close();
   } catch (...) {
     error.Put("Tessaro.Scan_File: An unexpected exception occured while processing the file ");

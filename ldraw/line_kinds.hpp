@@ -12,4 +12,8 @@ enum class Line_Kind { Other, Subfile_Reference, File_Command };
 // of a model) is told from one look at that character.
 Line_Kind Kind_Of_Line(std::string_view line);
 
+// Kind_Of_Line where only the kind Asked matters: a line of the other kind
+// is Other, and its question is not asked. Asked Other: both matter.
+Line_Kind Kind_Of_Line(std::string_view line, Line_Kind asked);
+
 }  // namespace Tessaro

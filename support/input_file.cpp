@@ -32,6 +32,16 @@ long long Read_Descriptor(int descriptor, char* data, std::size_t size) {
     if (got >= 0 || errno != EINTR) return got;
   }
 }
+
+// At Offset, leaving the descriptor's own position alone, so that two
+// readers of one open file can read it side by side.
+long long Read_Descriptor_At(int descriptor, char* data, std::size_t size, std::uint64_t offset) {
+  for (;;) {
+    errno = 0;
+    const ssize_t got = pread(descriptor, data, size, static_cast<off_t>(offset));
+    if (got >= 0 || errno != EINTR) return got;
+  }
+}
 #endif
 
 }  // namespace
@@ -72,6 +82,7 @@ bool Input_File::Open_If_Present(const std::string& name, std::string& absence) 
   // their end like a stream.
   Size_Known_ = opening.Size > 0;
   Left_ = opening.Size;
+  Size_ = opening.Size;
   Identity_ = opening.Identity;
   try {
     Name_ = name;
@@ -80,6 +91,28 @@ bool Input_File::Open_If_Present(const std::string& name, std::string& absence) 
     throw;
   }
   return true;
+}
+
+bool Input_File::Can_Read_Beside() const {
+#if defined(_WIN32)
+  return false;
+#else
+  return Descriptor_ >= 0 && Owns_Descriptor_ && Regular_ && Size_Known_ && Start_ == 0 &&
+         Limit_ == 0 && Left_ == Size_;
+#endif
+}
+
+void Input_File::Read_Beside(const Input_File& opened) {
+  Close();
+  Name_ = opened.Name_;
+  Descriptor_ = opened.Descriptor_;
+  Regular_ = true;
+  Size_Known_ = true;
+  Left_ = opened.Size_;
+  Size_ = opened.Size_;
+  Identity_ = opened.Identity_;
+  Positional_ = true;
+  Offset_ = 0;
 }
 
 void Input_File::Close() {
@@ -93,7 +126,10 @@ void Input_File::Close() {
   Start_ = Limit_ = 0;
   In_Line_ = false;
   Left_ = 0;
+  Size_ = 0;
   Size_Known_ = false;
+  Positional_ = false;
+  Offset_ = 0;
   Line_ = 1;
 }
 
@@ -121,8 +157,14 @@ bool Input_File::Fill() {
   if (Size_Known_ && Left_ < wanted) wanted = static_cast<std::size_t>(Left_);
   long long got = 0;
   if (wanted > 0) {
+#if defined(_WIN32)
     got = Read_Descriptor(Descriptor_, Buffer_.get() + Limit_, wanted);
+#else
+    got = Positional_ ? Read_Descriptor_At(Descriptor_, Buffer_.get() + Limit_, wanted, Offset_)
+                      : Read_Descriptor(Descriptor_, Buffer_.get() + Limit_, wanted);
+#endif
     if (got < 0) throw Device_Error(File_Message(Name_, System_Reason()));
+    Offset_ += static_cast<std::uint64_t>(got);
   }
   if (got == 0) {
     Reached_Stream_End();

@@ -19,7 +19,7 @@ namespace Tessaro::Text_Files {
 // identity. It is read up to the size it had when it was opened.
 class Input_File {
 public:
-  static constexpr std::size_t Default_Block_Size = Block_Size;
+  static constexpr std::size_t Default_Block_Size = Text_Files::Block_Size;
 
   // The file is read through a block of Block_Size bytes (at least 5); a line
   // longer than the block comes in pieces. Tests pass tiny blocks so that
@@ -45,6 +45,18 @@ public:
   const std::string& Name() const { return Name_; }
   // Of the open file, taken when it was opened.
   const File_Identity& Identity() const { return Identity_; }
+  // The size of the open file when it was opened.
+  std::uint64_t Size() const { return Size_; }
+  std::size_t Block_Size() const { return Block_Size_; }
+
+  // Whether Read_Beside can take this file: a regular file of known size,
+  // not read from yet, on a platform that reads at an offset.
+  bool Can_Read_Beside() const;
+  // Reads the file that Opened holds open, from its start, through the same
+  // descriptor but at positions of its own, so that the two readers may run
+  // on two threads at once; Opened keeps the descriptor and must stay open
+  // while this one reads. Both give the same lines.
+  void Read_Beside(const Input_File& opened);
 
   // The end-of-input rule. Raises Device_Error when reading fails.
   bool End_Of_File() {
@@ -131,6 +143,9 @@ private:
   std::size_t Limit_ = 0;    // end of the valid bytes in Buffer_
   bool In_Line_ = false;     // pieces of the current line are still to come
   std::uint64_t Left_ = 0;   // bytes of a regular file not yet read, of its size at opening
+  std::uint64_t Size_ = 0;   // of a regular file, at opening
+  bool Positional_ = false;  // reads at Offset_, leaving the descriptor's position alone
+  std::uint64_t Offset_ = 0;
   bool Size_Known_ = false;  // false for streams and files that report no size
   std::int64_t Line_ = 1;
 };

@@ -188,6 +188,45 @@ TEST(One_Pass, WritesAndSaysWhatTwoPassesDo) {
   EXPECT_GT(sections, 60U * 3 * 3);
 }
 
+// A model large enough that its section is written on a thread of its own
+// while its references are found: LF and CR LF lines, FILE meta-commands,
+// page ends, a line longer than the block and an end-of-file mark. One pass writes and says what
+// two passes do.
+TEST(One_Pass, ALargeFileReadOnTwoThreadsGivesWhatTwoPassesDo) {
+  Temporary_Directory directory;
+  const Current_Directory inside(directory.Path());
+  const std::vector<std::string> lines = {"1 16 0 0 0 a.dat\n",      "0 FILE inner.dat\r\n",
+                                          "\f0 after a page end\n",  "1 16 0 0 0 B.dat\r\n",
+                                          "   0 file x\n",           "2 24 1 2 3 4 5 6\n",
+                                          "1 16 0 0 0 missing.dat\n"};
+  std::string model;
+  for (std::size_t i = 0; model.size() < 6 * 1024 * 1024; ++i) {
+    model += lines[i % lines.size()];
+    if (i == 1000) model += "1 16 0 0 0 " + std::string(300000, 'x') + " long.dat\n";
+  }
+  Write_File("car.dat", model + "1 16 0 0 0 last.dat\n\x1a");
+  Write_File("a.dat", "0 a\n1 16 0 0 0 c.dat\n");
+  Write_File("b.dat", "0 b\n");
+  Write_File("c.dat", "0 c\n");
+  Write_File("long.dat", "0 long\n");
+  Write_File("last.dat", "0 last\n");
+  const Run_Bytes two =
+      Write_Document("car.mpd", false, Text_Files::Input_File::Default_Block_Size);
+  EXPECT_EQ(two.Failure, "");
+  EXPECT_NE(two.Error.find("Scanning \"long.dat\"... Done."), std::string::npos);
+  EXPECT_NE(two.Error.find("Scanning \"last.dat\"... Done."), std::string::npos);
+  EXPECT_EQ(Write_Document("car.mpd", true, Text_Files::Input_File::Default_Block_Size), two);
+  // A write that fails within the large section is reported after its
+  // "Adding" line, as ever.
+  if (std::filesystem::exists("/dev/full")) {
+    const Run_Bytes failed_two =
+        Write_Document("/dev/full", false, Text_Files::Input_File::Default_Block_Size);
+    EXPECT_EQ(failed_two.Failure, "TESSARO.IO.DEVICE_ERROR /dev/full: No space left on device");
+    EXPECT_EQ(Write_Document("/dev/full", true, Text_Files::Input_File::Default_Block_Size),
+              failed_two);
+  }
+}
+
 // A document whose writes fail: one pass keeps the failure, scans on, and
 // reports it after the "Adding" line of the section it struck, as scanning
 // first and writing after would.
