@@ -21,7 +21,7 @@
 #include "lists/string_lists.hpp"
 #include "support/name_lookup.hpp"
 #include "support/program_arguments.hpp"
-#include "support/text_files.hpp"
+#include "support/standard_streams.hpp"
 #include "support/ustrings.hpp"
 
 namespace {

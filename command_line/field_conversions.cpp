@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "ldraw/blanks.hpp"
+#include "support/blanks.hpp"
 
 namespace Tessaro::Field_Conversions {
 
@@ -46,6 +46,12 @@ public:
     return true;
   }
   bool Take_Either(char a, char b) { return Take(a) || Take(b); }
+  // [+|-]: true when the sign taken is a minus.
+  bool Take_Sign() {
+    if (Take('-')) return true;
+    Take('+');
+    return false;
+  }
 
   // digit {[_] digit} in the given base; false when it does not start with
   // a digit or an underscore is not followed by one.
@@ -86,11 +92,7 @@ std::int64_t Saturated_Value(const std::vector<unsigned char>& digits) {
 std::optional<Number_Literal> Parse(std::string_view text) {
   Scanner scanner(Trim_Spaces(text));
   Number_Literal literal;
-  if (scanner.Take('-')) {
-    literal.Negative = true;
-  } else {
-    scanner.Take('+');
-  }
+  literal.Negative = scanner.Take_Sign();
   std::vector<unsigned char> first;
   if (!scanner.Numeral(10, first)) return std::nullopt;
   if (scanner.Take('#')) {
@@ -111,11 +113,7 @@ std::optional<Number_Literal> Parse(std::string_view text) {
     }
   }
   if (scanner.Take_Either('E', 'e')) {
-    if (scanner.Take('-')) {
-      literal.Exponent_Negative = true;
-    } else {
-      scanner.Take('+');
-    }
+    literal.Exponent_Negative = scanner.Take_Sign();
     std::vector<unsigned char> exponent;
     if (!scanner.Numeral(10, exponent)) return std::nullopt;
     literal.Exponent = Saturated_Value(exponent);

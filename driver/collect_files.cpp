@@ -5,6 +5,7 @@
 
 #include "driver/file_lines.hpp"
 #include "support/shown_names.hpp"
+#include "support/standard_streams.hpp"
 
 namespace Tessaro {
 

@@ -5,7 +5,7 @@
 #include "driver/document_output.hpp"
 #include "driver/scan_files.hpp"
 #include "driver/sections.hpp"
-#include "support/text_files.hpp"
+#include "support/input_file.hpp"
 
 namespace Tessaro {
 

@@ -3,8 +3,10 @@
 #include <cstdio>
 
 #include "support/failures.hpp"
+#include "support/file_system.hpp"
 #include "support/name_lookup.hpp"
 #include "support/shown_names.hpp"
+#include "support/standard_streams.hpp"
 
 namespace Tessaro {
 
@@ -12,7 +14,7 @@ void Document_Output::Choose(const std::string& mpd_file_name, bool overwrite) {
   MPD_File_Name_ = mpd_file_name;
   // Anything standing under the name counts, not only a readable file: an
   // unreadable document or a dangling link must not be replaced unasked.
-  if (overwrite || !Text_Files::Name_Is_Taken(mpd_file_name)) {
+  if (overwrite || !File_System::Name_Is_Taken(mpd_file_name)) {
     if (mpd_file_name.empty() || mpd_file_name.find('\0') != std::string::npos) {
       throw Name_Error(File_Message(mpd_file_name, "No such file or directory"));
     }

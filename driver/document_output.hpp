@@ -4,8 +4,8 @@
 #include <string>
 
 #include "support/file_identity.hpp"
+#include "support/output_file.hpp"
 #include "support/replacement_file.hpp"
-#include "support/text_files.hpp"
 
 namespace Tessaro {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "driver/sections.hpp"
-#include "support/text_files.hpp"
+#include "support/input_file.hpp"
 
 namespace Tessaro {
 

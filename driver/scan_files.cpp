@@ -4,6 +4,7 @@
 #include "support/failures.hpp"
 #include "support/file_system.hpp"
 #include "support/shown_names.hpp"
+#include "support/standard_streams.hpp"
 
 namespace Tessaro {
 

@@ -9,7 +9,7 @@
 #include "driver/queued_names.hpp"
 #include "driver/sections.hpp"
 #include "lists/generic_lists.hpp"
-#include "support/text_files.hpp"
+#include "support/input_file.hpp"
 
 namespace Tessaro {
 

@@ -18,7 +18,8 @@
 #include "support/shown_names.hpp"
 #include "support/signal_cleanup.hpp"
 #include "support/standard_descriptors.hpp"
-#include "support/text_files.hpp"
+#include "support/standard_streams.hpp"
+#include "support/text_conventions.hpp"
 
 namespace Tessaro {
 
@@ -124,8 +125,8 @@ int Report_Unhandled_Failure(std::string_view full_name, std::string_view messag
     // No memory for the stream's buffer: the report still goes out, through
     // the C library's own stream, which needs none.
     for (const std::string_view part :
-         {std::string_view("\r\nraised "), full_name,
-          std::string_view(message.empty() ? "" : " : "), message, std::string_view("\r\n")}) {
+         {Text_Files::Line_End, std::string_view("raised "), full_name,
+          std::string_view(message.empty() ? "" : " : "), message, Text_Files::Line_End}) {
       std::fwrite(part.data(), 1, part.size(), stdout);
     }
     std::fflush(stdout);

@@ -16,8 +16,9 @@
 #include <vector>
 
 #include "driver/command_line_processing.hpp"
+#include "fuzz/scratch_file.hpp"
 #include "support/program_arguments.hpp"
-#include "support/text_files.hpp"
+#include "support/standard_streams.hpp"
 
 namespace {
 
@@ -91,18 +92,8 @@ Expectation Expect(const std::vector<std::string>& words) {
   return expected;
 }
 
-// Removed again when the fuzzer ends.
-struct Scratch_Name {
-  std::string Name;
-  ~Scratch_Name() { std::remove(Name.c_str()); }
-};
-
 const std::string& Error_File_Name() {
-  static const Scratch_Name scratch{
-      (std::filesystem::temp_directory_path() /
-       ("tessaro-command-line-fuzz-" + std::to_string(getpid()) + ".txt"))
-          .string()};
-  return scratch.Name;
+  return Tessaro::Fuzzing::Scratch_File("tessaro-command-line-fuzz", ".txt");
 }
 
 std::string Read_All(const std::string& name) {

@@ -11,7 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "support/text_files.hpp"
+#include "fuzz/scratch_file.hpp"
+#include "support/input_file.hpp"
 #include "support/ustrings.hpp"
 
 namespace {
@@ -60,18 +61,8 @@ std::vector<Expected_Line> Expected_Lines(std::string bytes) {
   return lines;
 }
 
-// Removed again when the fuzzer ends.
-struct Scratch_Name {
-  std::string Name;
-  ~Scratch_Name() { std::remove(Name.c_str()); }
-};
-
 const std::string& Scratch_File() {
-  static const Scratch_Name scratch{
-      (std::filesystem::temp_directory_path() /
-       ("tessaro-text-reader-fuzz-" + std::to_string(getpid()) + ".dat"))
-          .string()};
-  return scratch.Name;
+  return Tessaro::Fuzzing::Scratch_File("tessaro-text-reader-fuzz", ".dat");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "ldraw/meta_commands.hpp"
 
 #include "support/letter_case.hpp"
-#include "support/text_files.hpp"
+#include "support/standard_streams.hpp"
 
 namespace Tessaro {
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "ldraw/blanks.hpp"
+#include "support/blanks.hpp"
 
 namespace Tessaro {
 

@@ -1,6 +1,6 @@
 #include "support/debugged.hpp"
 
-#include "support/text_files.hpp"
+#include "support/standard_streams.hpp"
 
 namespace Tessaro::Debugged {
 

@@ -11,8 +11,10 @@ Failure::Failure(std::string full_name, std::string message)
 std::string System_Reason() {
   const int code = errno;
   if (code == 0) return "Input/output error";
-  return std::strerror(code);
+  return System_Reason(code);
 }
+
+std::string System_Reason(int code) { return std::strerror(code); }
 
 std::string File_Message(const std::string& name, const std::string& reason) {
   return name + ": " + reason;

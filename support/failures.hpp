@@ -43,6 +43,8 @@ public:
 
 // The text of the system's reason for the last failed C library call (errno).
 std::string System_Reason();
+// The text of the system's reason for the error Code (an errno value).
+std::string System_Reason(int code);
 
 // "<name>: <reason>", the message every file failure carries.
 std::string File_Message(const std::string& name, const std::string& reason);

@@ -9,10 +9,11 @@
 #include <utility>
 
 #include "support/failures.hpp"
+#include "support/input_file.hpp"
 #include "support/name_lookup.hpp"
 #include "support/native_names.hpp"
 #include "support/native_queries.hpp"
-#include "support/text_files.hpp"
+#include "support/output_file.hpp"
 
 namespace Tessaro::File_System {
 
@@ -100,6 +101,19 @@ std::int32_t Size(const std::string& name) {
     throw Device_Error(File_Message(name, "File too large"));
   }
   return static_cast<std::int32_t>(size);
+}
+
+bool Name_Is_Taken(const std::string& name) {
+  if (Native_Names::Names_No_File(name)) return false;
+  const std::string native = Name_Lookup::Name_For_Creating(name);
+  std::error_code error;
+  const std::filesystem::file_status status = Native_Queries::Link_Status(native, error);
+  if (error || !std::filesystem::exists(status)) return false;
+  if (std::filesystem::is_symlink(status)) {
+    const std::filesystem::file_status target = Native_Queries::Status(native, error);
+    return error || !std::filesystem::is_directory(target);
+  }
+  return !std::filesystem::is_directory(status);
 }
 
 }  // namespace Tessaro::File_System

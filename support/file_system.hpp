@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "support/text_files.hpp"
+#include "support/input_file.hpp"
 
 namespace Tessaro::File_System {
 
@@ -40,6 +40,11 @@ bool Open_If_Exists(Text_Files::Input_File& file, const std::string& name, std::
 // Makes Target a byte-for-byte copy of Source, in blocks of 4096 bytes. The
 // source is opened first, so a missing source leaves the target untouched.
 void Copy(const std::string& source, const std::string& target);
+
+// True when something other than a directory stands under the name (a file
+// of any kind, readable or not, or a symbolic link, even a dangling one):
+// creating a file there would destroy or redirect what is there.
+bool Name_Is_Taken(const std::string& name);
 
 // Removes the named file.
 void Delete(const std::string& name);

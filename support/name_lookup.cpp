@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/letter_case.hpp"
+#include "support/native_names.hpp"
 #include "support/native_queries.hpp"
 
 #if !defined(_WIN32)
@@ -23,13 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Where the file system tells letter case apart, the program folds it.
-#if defined(_WIN32) || defined(__APPLE__)
-constexpr bool Folds_Case_Here = false;
-#else
-constexpr bool Folds_Case_Here = true;
-#endif
-
 // Where backslashes are no separators, a name holding them may still mean a
 // directory path written for another platform.
 #if defined(_WIN32)
@@ -37,8 +31,6 @@ constexpr bool Backslash_Is_Foreign = false;
 #else
 constexpr bool Backslash_Is_Foreign = true;
 #endif
-
-bool Has_Nul(const std::string& name) { return name.find('\0') != std::string::npos; }
 
 // The system opens no longer name (PATH_MAX); a longer one, however a model
 // spells it, needs no directory read and no folding.
@@ -355,8 +347,8 @@ bool Same_Directory(const std::string& a, const std::string& b) {
 }  // namespace
 
 bool Find_For_Reading(const std::string& name, std::string& native) {
-  if (name.empty() || Has_Nul(name) || Is_Too_Long(name)) return false;
-  if (!Folds_Case_Here) {
+  if (Native_Names::Names_No_File(name) || Is_Too_Long(name)) return false;
+  if (!Folds_Case) {
     native = Name_For_Reading(name);
     return true;
   }
@@ -371,14 +363,14 @@ bool Find_For_Reading(const std::string& name, std::string& native) {
 }
 
 bool Find_After_Missing(const std::string& name, std::string& native) {
-  if (name.empty() || Has_Nul(name) || Is_Too_Long(name) || !Folds_Case_Here) return false;
+  if (Native_Names::Names_No_File(name) || Is_Too_Long(name) || !Folds_Case) return false;
   The_State().Forget_Last();
   return Find_Spelling(name, Deciding, true, native);
 }
 
 std::string Name_For_Reading(const std::string& name) {
-  if (name.empty() || Has_Nul(name)) return name;
-  if (Folds_Case_Here) {
+  if (Native_Names::Names_No_File(name)) return name;
+  if (Folds_Case) {
     std::string native;
     if (Find_For_Reading(name, native)) return native;
     return Has_Foreign_Backslash(name) ? Translate_Backslashes(name) : name;
@@ -388,14 +380,14 @@ std::string Name_For_Reading(const std::string& name) {
 }
 
 std::string Name_For_Creating(const std::string& name) {
-  if (name.empty() || Has_Nul(name)) return name;
+  if (Native_Names::Names_No_File(name)) return name;
   const bool backslashes = Has_Foreign_Backslash(name);
   if (backslashes && Exists_Literally(name)) return name;
   std::string target = backslashes ? Translate_Backslashes(name) : name;
   const std::size_t base_at = Base_Start(target);
   if (base_at == 0) return target;
   const std::string prefix = target.substr(0, base_at);
-  if (!Folds_Case_Here || Is_Too_Long(target)) return Is_Directory(prefix) ? target : name;
+  if (!Folds_Case || Is_Too_Long(target)) return Is_Directory(prefix) ? target : name;
   const Found& directory = Resolve_Directory(prefix);
   if (directory.How == Match::Absent) return name;
   return directory.Native + target.substr(base_at);

@@ -27,6 +27,14 @@ namespace Tessaro::Name_Lookup {
 // On Windows and macOS the file system folds case: names go out as written.
 // Not safe for use from several threads at once.
 
+// True where the file system tells letter case apart, so that the lookup
+// folds it; false where the file system folds it itself.
+#if defined(_WIN32) || defined(__APPLE__)
+constexpr bool Folds_Case = false;
+#else
+constexpr bool Folds_Case = true;
+#endif
+
 // The name to open for Name, with no system call for a name in the current
 // directory. False: no file has it (its directory was read). Reading a file
 // by name then goes:

@@ -232,4 +232,8 @@ std::FILE* Open_Stream(const std::string& name, const char* mode) {
 
 #endif
 
+bool Names_No_File(const std::string& name) {
+  return name.empty() || name.find('\0') != std::string::npos;
+}
+
 }  // namespace Tessaro::Native_Names

@@ -21,6 +21,10 @@ namespace Tessaro::Native_Names {
 // reaches MAX_PATH is given in its long-path form ("\\?\C:\...").
 std::filesystem::path Native_Path(const std::string& name);
 
+// True for a name that no file can have: the empty name, and one holding a
+// NUL byte, which the system would read only up to the NUL.
+bool Names_No_File(const std::string& name);
+
 // std::fopen of Native_Path(Name): null, with errno set, when it fails.
 std::FILE* Open_Stream(const std::string& name, const char* mode);
 

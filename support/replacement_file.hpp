@@ -53,6 +53,8 @@ public:
   void Abandon();
 
 private:
+  // Forgets any earlier target, to write Name next.
+  void Start(const std::string& name, bool may_replace);
   void Open_Direct(const std::string& native);
   bool Create_Temporary(unsigned mode);
   void Sync();
@@ -63,6 +65,11 @@ private:
 #else
   bool Link_New();
 #endif
+  // Closes what the platform holds open for the staged file.
+  void Close_Descriptors() noexcept;
+  // Removes the staged file's temporary name, if it has one: the system's
+  // error code, or 0.
+  int Remove_Temporary();
   void Release() noexcept;
   [[noreturn]] void Fail_Commit(int code, bool naming);
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "support/text_files.hpp"
+#include "support/output_file.hpp"
 
 namespace Tessaro {
 

@@ -3,7 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "support/text_files.hpp"
+#include "support/input_file.hpp"
+#include "support/output_file.hpp"
 
 namespace Tessaro::UStrings {
 

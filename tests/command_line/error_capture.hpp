@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/text_files.hpp"
+#include "support/standard_streams.hpp"
 
 namespace Tessaro::Testing {
 

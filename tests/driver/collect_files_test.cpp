@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -12,15 +11,19 @@
 #include "driver/scan_files.hpp"
 #include "driver/sections.hpp"
 #include "driver/tessaro.hpp"
+#include "program_texts.hpp"
 #include "support/failures.hpp"
 #include "test_files.hpp"
 
 namespace Tessaro {
 namespace {
 
+using Testing::Collecting;
 using Testing::Current_Directory;
 using Testing::Error_Capture;
 using Testing::Read_File;
+using Testing::Scanning;
+using Testing::Snapshot;
 using Testing::Temporary_Directory;
 using Testing::Write_File;
 
@@ -36,6 +39,8 @@ TEST(Collect_Files, AScannedFileRemovedBeforeWritingEndsTheRunKeepingTheOldDocum
   Write_File("gone.dat", "0 gone\n");
   Write_File("last.dat", "0 last\n");
   Write_File("car.mpd", "old\n");
+  auto expected_files = Snapshot(directory.Path());
+  expected_files.erase("gone.dat");
 
   Error_Capture error;
   Scan_Lists lists;
@@ -53,20 +58,11 @@ TEST(Collect_Files, AScannedFileRemovedBeforeWritingEndsTheRunKeepingTheOldDocum
   }
   EXPECT_EQ(message, "gone.dat: No such file or directory");
   EXPECT_EQ(error.Bytes(),
-            "Scanning LDraw files...\r\n"
-            "Scanning \"car.dat\"... Done.\r\nScanning \"gone.dat\"... Done.\r\nScanning "
-            "\"last.dat\"... Done.\r\n"
-            "Collecting the LDraw files...\r\n"
-            "Adding \"car.dat to the MPD file.\r\nAdding \"gone.dat to the MPD file.\r\n");
+            Scanning({"car.dat", "gone.dat", "last.dat"}) + Collecting({"car.dat", "gone.dat"}));
 
   document.Abandon();
   EXPECT_FALSE(document.Output().Is_Open());
-  EXPECT_EQ(Read_File("car.mpd"), "old\n");
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator("."))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"car.dat", "car.mpd", "last.dat"}));
+  EXPECT_EQ(Snapshot(directory.Path()), expected_files);
 }
 
 // Lines around FILE meta-commands, leading spaces and all, longer and
@@ -248,14 +244,8 @@ TEST(One_Pass, AWriteThatFailsIsReportedWhereTheWritingPhaseMeetsIt) {
   const Run_Bytes two =
       Write_Document("/dev/full", false, Text_Files::Input_File::Default_Block_Size);
   EXPECT_EQ(two.Failure, "TESSARO.IO.DEVICE_ERROR /dev/full: No space left on device");
-  EXPECT_EQ(two.Error,
-            "Scanning LDraw files...\r\n"
-            "Scanning \"car.dat\"... Done.\r\nScanning \"a.dat\"... Done.\r\n"
-            "Scanning \"big.dat\"... Done.\r\nScanning \"c.dat\"... Done.\r\n"
-            "Scanning \"d.dat\"... Done.\r\n"
-            "Collecting the LDraw files...\r\n"
-            "Adding \"car.dat to the MPD file.\r\nAdding \"a.dat to the MPD file.\r\n"
-            "Adding \"big.dat to the MPD file.\r\n");
+  EXPECT_EQ(two.Error, Scanning({"car.dat", "a.dat", "big.dat", "c.dat", "d.dat"}) +
+                           Collecting({"car.dat", "a.dat", "big.dat"}));
   EXPECT_EQ(Write_Document("/dev/full", true, Text_Files::Input_File::Default_Block_Size), two);
 }
 

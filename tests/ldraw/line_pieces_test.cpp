@@ -11,7 +11,7 @@
 
 #include "ldraw/meta_commands.hpp"
 #include "ldraw/subfile_references.hpp"
-#include "support/text_files.hpp"
+#include "support/input_file.hpp"
 #include "support/ustrings.hpp"
 #include "test_files.hpp"
 

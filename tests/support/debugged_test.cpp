@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/text_files.hpp"
+#include "support/standard_streams.hpp"
 #include "test_files.hpp"
 
 namespace Tessaro {

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "support/failures.hpp"
-#include "support/text_files.hpp"
 #include "test_files.hpp"
 
 #if !defined(_WIN32)
@@ -63,11 +62,11 @@ TEST(Name_Is_Taken, AnythingButADirectoryTakesTheName) {
   fs::create_directory(directory.Path() / "folder.mpd");
   fs::create_symlink(directory / "nowhere.mpd", directory.Path() / "dangling.mpd");
   ASSERT_EQ(mkfifo((directory / "pipe.mpd").c_str(), 0600), 0);
-  EXPECT_TRUE(Text_Files::Name_Is_Taken(directory / "file.mpd"));
-  EXPECT_TRUE(Text_Files::Name_Is_Taken(directory / "dangling.mpd"));
-  EXPECT_TRUE(Text_Files::Name_Is_Taken(directory / "pipe.mpd"));
-  EXPECT_FALSE(Text_Files::Name_Is_Taken(directory / "folder.mpd"));
-  EXPECT_FALSE(Text_Files::Name_Is_Taken(directory / "new.mpd"));
+  EXPECT_TRUE(File_System::Name_Is_Taken(directory / "file.mpd"));
+  EXPECT_TRUE(File_System::Name_Is_Taken(directory / "dangling.mpd"));
+  EXPECT_TRUE(File_System::Name_Is_Taken(directory / "pipe.mpd"));
+  EXPECT_FALSE(File_System::Name_Is_Taken(directory / "folder.mpd"));
+  EXPECT_FALSE(File_System::Name_Is_Taken(directory / "new.mpd"));
 }
 #endif
 

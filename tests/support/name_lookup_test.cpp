@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/text_files.hpp"
+#include "support/output_file.hpp"
 #include "test_files.hpp"
 
 namespace Tessaro {
@@ -18,11 +18,7 @@ namespace fs = std::filesystem;
 
 // Where letter case counts, the lookup folds it; elsewhere the file system
 // does and names go out as written.
-#if defined(_WIN32) || defined(__APPLE__)
-constexpr bool Case_Counts = false;
-#else
-constexpr bool Case_Counts = true;
-#endif
+constexpr bool Case_Counts = Name_Lookup::Folds_Case;
 
 // A tree of files (a name ending in '/' is a directory), a formed name
 // looked up in it, and the name found on disk ("" for absent).

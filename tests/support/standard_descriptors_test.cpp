@@ -9,7 +9,7 @@
 #include <string>
 
 #include "support/failures.hpp"
-#include "support/text_files.hpp"
+#include "support/output_file.hpp"
 #include "test_files.hpp"
 
 namespace Tessaro {

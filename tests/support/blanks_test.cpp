@@ -1,4 +1,4 @@
-#include "ldraw/blanks.hpp"
+#include "support/blanks.hpp"
 
 #include <gtest/gtest.h>
 

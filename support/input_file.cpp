@@ -1,0 +1,245 @@
+#include "support/input_file.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "support/failures.hpp"
+#include "support/native_names.hpp"
+#include "support/readable_files.hpp"
+
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace Tessaro::Text_Files {
+
+namespace {
+
+// Reads of the descriptors that Readable_Files opens.
+#if defined(_WIN32)
+long long Read_Descriptor(int descriptor, char* data, std::size_t size) {
+  errno = 0;
+  return _read(descriptor, data, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
+}
+#else
+long long Read_Descriptor(int descriptor, char* data, std::size_t size) {
+  for (;;) {
+    errno = 0;
+    const ssize_t got = read(descriptor, data, size);
+    if (got >= 0 || errno != EINTR) return got;
+  }
+}
+
+// At Offset, leaving the descriptor's own position alone, so that two
+// readers of one open file can read it side by side.
+long long Read_Descriptor_At(int descriptor, char* data, std::size_t size, std::uint64_t offset) {
+  for (;;) {
+    errno = 0;
+    const ssize_t got = pread(descriptor, data, size, static_cast<off_t>(offset));
+    if (got >= 0 || errno != EINTR) return got;
+  }
+}
+#endif
+
+}  // namespace
+
+// End_Of_File looks five bytes ahead, so a block holds at least those.
+Input_File::Input_File(std::size_t block_size)
+    : Block_Size_(std::max<std::size_t>(block_size, 5)) {}
+
+Input_File::~Input_File() { Close(); }
+
+bool Input_File::Open_If_Present(const std::string& name) {
+  std::string absence;
+  return Open_If_Present(name, absence);
+}
+
+void Input_File::Open(const std::string& name) {
+  std::string absence;
+  if (!Open_If_Present(name, absence)) throw Name_Error(File_Message(name, absence));
+}
+
+// The decisions are the opened file's: a name swapped for a FIFO or a device
+// since it was last looked at is refused, never read.
+bool Input_File::Open_If_Present(const std::string& name, std::string& absence) {
+  Close();
+  if (Native_Names::Names_No_File(name)) {
+    absence = std::strerror(ENOENT);
+    return false;
+  }
+  Readable_Files::Opening opening = Readable_Files::Open_Looked_Up(name);
+  if (!opening.Is_Open()) {
+    absence = std::move(opening.Absence);
+    return false;
+  }
+  Descriptor_ = opening.Descriptor;
+  Owns_Descriptor_ = true;
+  Regular_ = true;
+  // Some regular files report no size (those of /proc): they are read to
+  // their end like a stream.
+  Size_Known_ = opening.Size > 0;
+  Left_ = opening.Size;
+  Size_ = opening.Size;
+  Identity_ = opening.Identity;
+  try {
+    Name_ = name;
+  } catch (...) {
+    Close();
+    throw;
+  }
+  return true;
+}
+
+bool Input_File::Can_Read_Beside() const {
+#if defined(_WIN32)
+  return false;
+#else
+  return Descriptor_ >= 0 && Owns_Descriptor_ && Regular_ && Size_Known_ && Start_ == 0 &&
+         Limit_ == 0 && Left_ == Size_;
+#endif
+}
+
+void Input_File::Read_Beside(const Input_File& opened) {
+  Close();
+  Name_ = opened.Name_;
+  Descriptor_ = opened.Descriptor_;
+  Regular_ = true;
+  Size_Known_ = true;
+  Left_ = opened.Size_;
+  Size_ = opened.Size_;
+  Identity_ = opened.Identity_;
+  Positional_ = true;
+  Offset_ = 0;
+}
+
+void Input_File::Close() {
+  if (Owns_Descriptor_ && Descriptor_ >= 0) Readable_Files::Close(Descriptor_);
+  Descriptor_ = -1;
+  Owns_Descriptor_ = false;
+  Regular_ = false;
+  At_Stream_End_ = false;
+  Page_End_Possible_ = false;
+  Identity_ = File_Identity();
+  Start_ = Limit_ = 0;
+  In_Line_ = false;
+  Left_ = 0;
+  Size_ = 0;
+  Size_Known_ = false;
+  Positional_ = false;
+  Offset_ = 0;
+  Line_ = 1;
+}
+
+// The end of the bytes to read. A trailing end-of-file mark is a relic of
+// old editors, not text; it can only be recognised here, which is why a
+// piece never ends with the last byte seen before the end is known.
+void Input_File::Reached_Stream_End() {
+  At_Stream_End_ = true;
+  if (Regular_ && Limit_ > Start_ && Buffer_[Limit_ - 1] == End_Of_File_Mark) --Limit_;
+}
+
+// Moves the unread bytes to the front and reads more behind them, up to the
+// size the file had when it was opened, so that a file read whole costs one
+// read and no second one to find its end. False when nothing is left.
+bool Input_File::Fill() {
+  if (At_Stream_End_) return false;
+  if (!Buffer_) Buffer_ = std::make_unique<char[]>(Block_Size_);
+  if (Start_ > 0) {
+    std::memmove(Buffer_.get(), Buffer_.get() + Start_, Limit_ - Start_);
+    Limit_ -= Start_;
+    Start_ = 0;
+  }
+  if (Limit_ == Block_Size_) return true;  // full: the caller hands a piece out
+  std::size_t wanted = Block_Size_ - Limit_;
+  if (Size_Known_ && Left_ < wanted) wanted = static_cast<std::size_t>(Left_);
+  long long got = 0;
+  if (wanted > 0) {
+#if defined(_WIN32)
+    got = Read_Descriptor(Descriptor_, Buffer_.get() + Limit_, wanted);
+#else
+    got = Positional_ ? Read_Descriptor_At(Descriptor_, Buffer_.get() + Limit_, wanted, Offset_)
+                      : Read_Descriptor(Descriptor_, Buffer_.get() + Limit_, wanted);
+#endif
+    if (got < 0) throw Device_Error(File_Message(Name_, System_Reason()));
+    Offset_ += static_cast<std::uint64_t>(got);
+  }
+  if (got == 0) {
+    Reached_Stream_End();
+    return false;
+  }
+  Limit_ += static_cast<std::size_t>(got);
+  if (Size_Known_) {
+    Left_ -= static_cast<std::uint64_t>(got);
+    if (Left_ == 0) Reached_Stream_End();
+  }
+  return true;
+}
+
+// At least Count unread bytes, unless the input ends first.
+bool Input_File::Ensure(std::size_t count) {
+  while (Limit_ - Start_ < count) {
+    if (!Fill()) break;
+  }
+  return Limit_ - Start_ >= count;
+}
+
+bool Input_File::Is_At_End() {
+  // Only a lone line end, possibly as CR LF and with a page end after it,
+  // may stand before the end of input: three bytes, and a fourth that may be
+  // the end-of-file mark, dropped only once the input has ended. A fifth
+  // byte decides that this is not the end.
+  Ensure(5);
+  const std::size_t left = Limit_ - Start_;
+  const char* rest = Buffer_ ? Buffer_.get() + Start_ : nullptr;
+  switch (left) {
+    case 0:
+      return true;
+    case 1:
+      return rest[0] == Line_Feed;
+    case 2:
+      return (rest[0] == Line_Feed && Regular_ && rest[1] == Form_Feed) ||
+             (rest[0] == Carriage_Return && rest[1] == Line_Feed);
+    case 3:
+      return rest[0] == Carriage_Return && rest[1] == Line_Feed && Regular_ && rest[2] == Form_Feed;
+    default:
+      return false;
+  }
+}
+
+std::int64_t Input_File::Line() {
+  Take_Page_End();
+  return Line_;
+}
+
+// The next piece of a line that may end at or beyond the end of the bytes
+// read so far: the line's end, or all of a full block that holds no line end.
+Input_File::Line_Piece Input_File::Read_Piece_Across_Blocks() {
+  if (!In_Line_ && !Ensure(1)) throw End_Error(File_Message(Name_, "End of file"));
+  std::size_t searched = Start_;
+  for (;;) {
+    const char* const data = Buffer_ ? Buffer_.get() : "";
+    searched = std::min(searched, Limit_);
+    const void* found = std::memchr(data + searched, Line_Feed, Limit_ - searched);
+    if (found != nullptr) {
+      return Line_Ending_At(static_cast<std::size_t>(static_cast<const char*>(found) - data));
+    }
+    if (At_Stream_End_) break;
+    if (Start_ == 0 && Limit_ == Block_Size_) {
+      // No line end in a full block: all of it goes, but its last byte,
+      // which may be the CR of a CR LF or the file's end-of-file mark.
+      Start_ = Limit_ - 1;
+      In_Line_ = true;
+      return {std::string_view(data, Limit_ - 1), false};
+    }
+    const std::size_t unread = Limit_ - Start_;
+    if (!Fill()) break;
+    searched = unread;
+  }
+  // The last line of the input, without a line end.
+  return End_Line(Limit_ - Start_, Limit_);
+}
+
+}  // namespace Tessaro::Text_Files
