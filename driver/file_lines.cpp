@@ -26,6 +26,14 @@ std::int64_t Pass_Lines(Text_Files::Input_File& file, Reference_Queue* reference
   while (!file.End_Of_File()) {
     Text_Files::Input_File::Line_Piece piece = file.Read_Line_Piece();
     try {
+      if (piece.Last && section == nullptr) {
+        // Only the references asked: a line is trimmed once, to its name.
+        if (references != nullptr && Find_Subfile_Name(piece.Text, name) &&
+            name.size() <= File_System::Longest_Name) {
+          references->Queue(name);
+        }
+        continue;
+      }
       if (piece.Last) {
         // Nearly every line fits in the block and comes whole.
         const Line_Kind kind = Kind_Of_Line(piece.Text, asked);

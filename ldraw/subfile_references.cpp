@@ -24,9 +24,9 @@ bool Is_Subfile_Command(std::string_view line) {
   }
 }
 
-void Extract_Subfile_Name(std::string_view line, std::string& name) {
+bool Find_Subfile_Name(std::string_view line, std::string& name) {
   const std::string_view trimmed = Trim_Spaces(line);
-  if (!Is_Reference(trimmed)) throw Bad_LDraw_Command();
+  if (!Is_Reference(trimmed)) return false;
   try {
     // The second character is a space and the last is not, so the name
     // after the last space is never empty.
@@ -37,6 +37,11 @@ void Extract_Subfile_Name(std::string_view line, std::string& name) {
         "Tessaro.Extract_Subfile_Name: An unexpected exception occured. Aborting...");
     throw;
   }
+  return true;
+}
+
+void Extract_Subfile_Name(std::string_view line, std::string& name) {
+  if (!Find_Subfile_Name(line, name)) throw Bad_LDraw_Command();
 }
 
 }  // namespace Tessaro

@@ -22,4 +22,8 @@ bool Is_Subfile_Command(std::string_view line);
 // Line is no sub-file reference.
 void Extract_Subfile_Name(std::string_view line, std::string& name);
 
+// Extract_Subfile_Name for any line, trimmed once: false, leaving Name
+// untouched, when Line is no sub-file reference.
+bool Find_Subfile_Name(std::string_view line, std::string& name);
+
 }  // namespace Tessaro

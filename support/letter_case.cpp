@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace Tessaro {
 
@@ -66,17 +67,54 @@ void Map_Case(std::string& result) {
   }
 }
 
+// Eight ASCII bytes lowered at once: a byte gets 0x20 added when it lies in
+// A-Z. Every byte must be below 0x80, so that no sum carries into the next.
+std::uint64_t Lower_Ascii_Word(std::uint64_t word) {
+  constexpr std::uint64_t Ones = 0x0101010101010101u;
+  constexpr std::uint64_t High_Bits = 0x80u * Ones;
+  const std::uint64_t at_least_a = word + (0x80u - 'A') * Ones;
+  const std::uint64_t above_z = word + (0x7Fu - 'Z') * Ones;
+  const std::uint64_t capitals = at_least_a & ~above_z & High_Bits;
+  return word + (capitals >> 2);
+}
+
 }  // namespace
+
+void To_Lower(std::string_view text, std::string& result) {
+  // Nearly every name is plain ASCII: lowered here a word at a time as it is
+  // copied; only a name with other bytes takes the rule for characters.
+  constexpr std::uint64_t High_Bits = 0x8080808080808080u;
+  result.resize(text.size());
+  char* lowered = result.data();
+  const char* bytes = text.data();
+  std::size_t left = text.size();
+  std::uint64_t word;
+  for (; left >= sizeof word; left -= sizeof word) {
+    std::memcpy(&word, bytes, sizeof word);
+    if ((word & High_Bits) != 0) break;
+    word = Lower_Ascii_Word(word);
+    std::memcpy(lowered, &word, sizeof word);
+    bytes += sizeof word;
+    lowered += sizeof word;
+  }
+  if (left < sizeof word) {
+    if (left == 0) return;
+    word = 0;
+    std::memcpy(&word, bytes, left);
+    if ((word & High_Bits) == 0) {
+      word = Lower_Ascii_Word(word);
+      std::memcpy(lowered, &word, left);
+      return;
+    }
+  }
+  result.assign(text);
+  Map_Case<true>(result);
+}
 
 std::string To_Lower(std::string_view text) {
   std::string result(text);
   Map_Case<true>(result);
   return result;
-}
-
-void To_Lower(std::string_view text, std::string& result) {
-  result.assign(text);
-  Map_Case<true>(result);
 }
 
 std::string To_Upper(std::string_view text) {

@@ -28,6 +28,9 @@ TEST(Subfile_References, ReferenceLinesAndTheirNames) {
     std::string name = "previous";
     Extract_Subfile_Name(c.Line, name);
     EXPECT_EQ(name, c.Name) << c.Line;
+    std::string found = "previous";
+    EXPECT_TRUE(Find_Subfile_Name(c.Line, found)) << c.Line;
+    EXPECT_EQ(found, c.Name) << c.Line;
   }
 }
 
@@ -51,6 +54,7 @@ TEST(Subfile_References, OtherLinesAreNoReferencesAndKeepTheName) {
     EXPECT_FALSE(Is_Subfile_Command(line)) << '"' << line << '"';
     std::string name = "previous";
     EXPECT_THROW(Extract_Subfile_Name(line, name), Bad_LDraw_Command) << '"' << line << '"';
+    EXPECT_FALSE(Find_Subfile_Name(line, name)) << '"' << line << '"';
     EXPECT_EQ(name, "previous");
   }
 }

@@ -33,6 +33,29 @@ TEST(Letter_Case, LowerCaseByLatin1AndUtf8Characters) {
   }
 }
 
+// The form that reuses its string takes ASCII a word at a time: every byte,
+// at every place of a word and of the bytes after the last whole word, is
+// lowered as the character rule says.
+TEST(Letter_Case, ReusedLowerCaseAgreesForEveryByteAndPlace) {
+  std::string lowered;
+  for (std::size_t length = 0; length <= 19; ++length) {
+    for (std::size_t at = 0; at < length; ++at) {
+      for (int code = 0; code < 256; ++code) {
+        std::string text(length, 'Q');
+        text[at] = static_cast<char>(code);
+        To_Lower(text, lowered);
+        std::string expected(length, 'q');
+        expected[at] = code >= 'A' && code <= 'Z'                     ? static_cast<char>(code + 32)
+                       : code >= 0xC0 && code <= 0xDE && code != 0xD7 ? static_cast<char>(code + 32)
+                                                                      : static_cast<char>(code);
+        ASSERT_EQ(lowered, expected) << "length " << length << ", byte " << code << " at " << at;
+      }
+    }
+  }
+  To_Lower("", lowered);
+  EXPECT_EQ(lowered, "");
+}
+
 TEST(Letter_Case, UpperCaseMirrorsLowerCase) {
   const struct {
     std::string Text;
