@@ -46,7 +46,7 @@ private:
 // Looks at the cells of one instance's lists, for the checks of the tests and
 // the fuzzer; it is defined with them, never in the program.
 template <typename Instance>
-class Inspection;
+class Internals;
 
 }  // namespace Lists
 
@@ -127,7 +127,7 @@ public:
 
   private:
     friend class Generic_Lists;
-    friend class Lists::Inspection<Generic_Lists>;
+    friend class Lists::Internals<Generic_Lists>;
 
     Cell* Front_Cell = nullptr;
     Cell* Rear_Cell = nullptr;
@@ -253,7 +253,7 @@ public:
   static Cursor_Distance Cursor_Position(const List& list, Position from, Movable_Position which);
 
 private:
-  friend class Lists::Inspection<Generic_Lists>;
+  friend class Lists::Internals<Generic_Lists>;
 
   enum class Edit { Insertion, Removal };
 

@@ -9,13 +9,13 @@
 #include <string>
 #include <string_view>
 
-#include "lists/list_inspection.hpp"
+#include "lists/list_internals.hpp"
 #include "lists/string_lists.hpp"
 
 namespace Tessaro::List_Checks {
 
 using L = String_Lists;
-using Inspect_Lists = Lists::Inspection<L>;
+using Inspect_Lists = Lists::Internals<L>;
 
 // The list holds nothing and equals Empty_List field by field.
 inline bool Is_Empty_List(const L::List& list) {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/lists/list_inspection.hpp"
+#include "tests/lists/list_internals.hpp"
 #include "tests/lists/list_model.hpp"
 
 namespace Tessaro::List_Model {
@@ -14,7 +14,7 @@ namespace {
 
 // ---- Checking the lists against the model ----
 
-using Inspect_Lists = Lists::Inspection<L>;
+using Inspect_Lists = Lists::Internals<L>;
 
 template <typename Action>
 Outcome Outcome_Of(Action action) {

@@ -300,8 +300,8 @@ TEST_F(String_Lists_Core, A_Circular_Search_For_An_Absent_Item_Compares_Each_Ite
         EXPECT_FALSE(
             Counted::Find_And_Set_Cursor(list, "e", from, toward, true, Counted::Extra_Cursor));
         EXPECT_EQ(Comparisons, 4);
-        EXPECT_EQ(Lists::Inspection<Counted>::Inspect(list, Counted::Extra_Cursor).Index, 0);
-        EXPECT_EQ(Lists::Inspection<Counted>::Inspect(list, Counted::Cursor).Index, index);
+        EXPECT_EQ(Lists::Internals<Counted>::Inspect(list, Counted::Extra_Cursor).Index, 0);
+        EXPECT_EQ(Lists::Internals<Counted>::Inspect(list, Counted::Cursor).Index, index);
       }
     }
   }

@@ -11,7 +11,7 @@
 namespace Tessaro::Lists {
 
 template <typename Instance>
-class Inspection {
+class Internals {
 public:
   using List = typename Instance::List;
   using Item = decltype(Instance::Cell::Item);
