@@ -43,20 +43,11 @@ bool Open_If_Exists(Text_Files::Input_File& file, const std::string& name, std::
   }
 }
 
-bool Open_If_Exists(Text_Files::Input_File& file, const std::string& name) {
-  std::string reason;
-  return Open_If_Exists(file, name, reason);
-}
-
-bool Exists(const std::string& name, std::string& reason) {
+bool Exists(const std::string& name) {
   // Its block is only allocated by a read, and nothing is read.
   Text_Files::Input_File file;
-  return Open_If_Exists(file, name, reason);
-}
-
-bool Exists(const std::string& name) {
   std::string reason;
-  return Exists(name, reason);
+  return Open_If_Exists(file, name, reason);
 }
 
 void Copy(const std::string& source, const std::string& target) {

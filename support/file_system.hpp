@@ -6,19 +6,13 @@
 #include <string>
 
 #include "support/input_file.hpp"
+#include "support/native_names.hpp"
 
 namespace Tessaro::File_System {
 
 // No file has a name longer than this many bytes, so a longer name needs no
-// look-up (nor room) to be known missing: the system's longest path, which
-// on Windows is 32767 UTF-16 units of up to three bytes each.
-#if defined(_WIN32)
-constexpr std::size_t Longest_Name = 3 * 32767;
-#elif defined(PATH_MAX)
-constexpr std::size_t Longest_Name = PATH_MAX;
-#else
-constexpr std::size_t Longest_Name = 4096;
-#endif
+// look-up (nor room) to be known missing.
+constexpr std::size_t Longest_Name = Native_Names::Longest_Name;
 
 // True when Name is a regular file (symbolic links followed) that can be
 // opened for reading. Directories, FIFOs, devices and sockets never exist
@@ -27,14 +21,12 @@ constexpr std::size_t Longest_Name = 4096;
 // I/O error) the name is not taken for missing: Name_Error is raised, after
 // "File_System.Exists: Unexpected exception." on standard output.
 bool Exists(const std::string& name);
-// The same answer; when it is false, Reason says why in the system's words
-// ("No such file or directory", "Permission denied"), or "Not a regular
-// file" for directories, FIFOs, devices and sockets.
-bool Exists(const std::string& name, std::string& reason);
 
 // Exists, answered by opening the file into File, which stays open when the
-// answer is true: a file read after the question is opened once.
-bool Open_If_Exists(Text_Files::Input_File& file, const std::string& name);
+// answer is true: a file read after the question is opened once. When it is
+// false, Reason says why in the system's words ("No such file or
+// directory", "Permission denied"), or "Not a regular file" for
+// directories, FIFOs, devices and sockets.
 bool Open_If_Exists(Text_Files::Input_File& file, const std::string& name, std::string& reason);
 
 // Makes Target a byte-for-byte copy of Source, in blocks of 4096 bytes. The

@@ -32,11 +32,9 @@ constexpr bool Backslash_Is_Foreign = false;
 constexpr bool Backslash_Is_Foreign = true;
 #endif
 
-// The system opens no longer name (PATH_MAX); a longer one, however a model
-// spells it, needs no directory read and no folding.
-constexpr std::size_t Longest_Name = 4095;
-
-bool Is_Too_Long(const std::string& name) { return name.size() > Longest_Name; }
+// The system opens no longer name; a longer one, however a model spells it,
+// needs no directory read and no folding.
+bool Is_Too_Long(const std::string& name) { return name.size() > Native_Names::Longest_Name; }
 
 bool Has_Foreign_Backslash(const std::string& name) {
   return Backslash_Is_Foreign && name.find('\\') != std::string::npos;

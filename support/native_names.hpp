@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdio>
 #include <filesystem>
@@ -20,6 +21,16 @@ namespace Tessaro::Native_Names {
 // ANSI code page, as the narrow API would have read it. A name whose full path
 // reaches MAX_PATH is given in its long-path form ("\\?\C:\...").
 std::filesystem::path Native_Path(const std::string& name);
+
+// The system's longest path in bytes, which on Windows is 32767 UTF-16 units
+// of up to three bytes each: no file has a longer name.
+#if defined(_WIN32)
+constexpr std::size_t Longest_Name = 3 * 32767;
+#elif defined(PATH_MAX)
+constexpr std::size_t Longest_Name = PATH_MAX;
+#else
+constexpr std::size_t Longest_Name = 4096;
+#endif
 
 // True for a name that no file can have: the empty name, and one holding a
 // NUL byte, which the system would read only up to the NUL.

@@ -1,6 +1,7 @@
 #include "support/shown_names.hpp"
 
 #include <algorithm>
+#include <string>
 
 namespace Tessaro {
 
@@ -10,8 +11,6 @@ bool Is_Control(char c) {
   const auto byte = static_cast<unsigned char>(c);
   return byte < 32 || byte == 127;
 }
-
-}  // namespace
 
 std::string Escaped_For_Terminal(std::string_view name) {
   std::string shown;
@@ -29,6 +28,8 @@ std::string Escaped_For_Terminal(std::string_view name) {
   }
   return shown;
 }
+
+}  // namespace
 
 void Put_Name(Text_Files::Output_File& channel, std::string_view name) {
   if (std::none_of(name.begin(), name.end(), Is_Control) || !channel.Is_Terminal()) {

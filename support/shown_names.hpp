@@ -1,6 +1,5 @@
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "support/output_file.hpp"
@@ -13,8 +12,5 @@ namespace Tessaro {
 // recolour or clear the user's terminal; to a file or a pipe the bytes go as
 // they are, so that logs stay exact.
 void Put_Name(Text_Files::Output_File& channel, std::string_view name);
-
-// The text of Name as Put_Name shows it on a terminal.
-std::string Escaped_For_Terminal(std::string_view name);
 
 }  // namespace Tessaro
