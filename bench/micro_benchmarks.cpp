@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "bench/corpus.hpp"
@@ -226,14 +225,6 @@ void List_Append(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * names.size()));
 }
 BENCHMARK(List_Append)->Arg(1000)->Arg(100000);
-
-void Set_Membership(benchmark::State& state) {
-  const std::vector<std::string> names = Names(static_cast<std::size_t>(state.range(0)));
-  const std::unordered_set<std::string> index(names.begin(), names.end());
-  for (auto _ : state) benchmark::DoNotOptimize(index.contains(names.back()));
-  state.SetComplexityN(state.range(0));
-}
-BENCHMARK(Set_Membership)->Arg(100)->Arg(10000)->Arg(1000000)->Complexity();
 
 // The main procedure from its command line to "Done." inside the town folder:
 // every found file scanned and collected, every missing name looked up, the

@@ -200,9 +200,9 @@ Big_Natural Power(unsigned base, std::int64_t exponent) {
   return result;
 }
 
-// The float nearest to numerator / denominator (both non-zero), or nothing
-// when that lies beyond the largest finite float.
-std::optional<float> Rounded_Quotient(Big_Natural numerator, Big_Natural denominator) {
+// The float nearest to numerator / denominator (both non-zero); the caller
+// has bounded the quotient to the range of finite floats.
+float Rounded_Quotient(Big_Natural numerator, Big_Natural denominator) {
   // Scale by 2^-scale so that the quotient has 26 or 27 bits: two bits more
   // than a float holds, the rest of the quotient going into the sticky bit.
   const std::int64_t scale = numerator.Bit_Length() - denominator.Bit_Length() - 26;
@@ -235,11 +235,6 @@ std::optional<float> Rounded_Quotient(Big_Natural numerator, Big_Natural denomin
   const std::uint64_t half = std::uint64_t{1} << (shift - 1);
   if (rest > half || (rest == half && (sticky || (mantissa & 1) != 0))) ++mantissa;
 
-  constexpr std::int64_t Largest_Last_Bit = 104;  // FLT_MAX = (2^24 - 1) * 2^104
-  if (last_bit > Largest_Last_Bit ||
-      (last_bit == Largest_Last_Bit && mantissa >= (std::uint64_t{1} << 24))) {
-    return std::nullopt;
-  }
   return std::ldexp(static_cast<float>(mantissa), static_cast<int>(last_bit));
 }
 
@@ -316,9 +311,8 @@ std::optional<float> To_Real(std::string_view text) {
   }
 
   if (Is_Beyond_Largest_Real(numerator, denominator)) return std::nullopt;
-  const std::optional<float> magnitude = Rounded_Quotient(numerator, denominator);
-  if (!magnitude) return std::nullopt;
-  return literal->Negative ? -*magnitude : *magnitude;
+  const float magnitude = Rounded_Quotient(numerator, denominator);
+  return literal->Negative ? -magnitude : magnitude;
 }
 
 std::string Integer_Image(std::int64_t value) {

@@ -5,6 +5,7 @@
 #include "support/failures.hpp"
 #include "support/file_system.hpp"
 #include "support/name_lookup.hpp"
+#include "support/native_names.hpp"
 #include "support/shown_names.hpp"
 #include "support/standard_streams.hpp"
 
@@ -15,7 +16,7 @@ void Document_Output::Choose(const std::string& mpd_file_name, bool overwrite) {
   // Anything standing under the name counts, not only a readable file: an
   // unreadable document or a dangling link must not be replaced unasked.
   if (overwrite || !File_System::Name_Is_Taken(mpd_file_name)) {
-    if (mpd_file_name.empty() || mpd_file_name.find('\0') != std::string::npos) {
+    if (Native_Names::Names_No_File(mpd_file_name)) {
       throw Name_Error(File_Message(mpd_file_name, "No such file or directory"));
     }
     const std::string native = Name_Lookup::Name_For_Creating(mpd_file_name);

@@ -26,7 +26,6 @@ public:
   void Choose(const std::string& mpd_file_name, bool overwrite);
 
   Text_Files::Output_File& Output() { return *Output_; }
-  const Text_Files::Output_File& Output() const { return *Output_; }
 
   // How the input Name enters the document, asked once it was opened
   // (Opened: the identity of the file it gave) or found missing (null).

@@ -26,8 +26,6 @@ public:
   // The held name equal to Name, added when it is new.
   Added Add(std::string_view name);
 
-  std::size_t Size() const { return Count_; }
-
 private:
   // A held name: its hash and length stand before its bytes.
   using Record = const char*;

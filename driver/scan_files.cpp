@@ -46,8 +46,10 @@ void Scan_File(const std::string& file_name, Text_Files::Input_File& file, Queue
     // stand under its name is the one being written; an input that the
     // document would write into ends the run.
     using Role = Document_Output::Input_Role;
+    // Nothing is open only for the document's own name, which Scan_Files
+    // has asked about already.
     const Role role =
-        document.Role_Of_Input(file_name, file.Is_Open() ? &file.Identity() : nullptr);
+        file.Is_Open() ? document.Role_Of_Input(file_name, &file.Identity()) : Role::Own_Section;
     if (sections != nullptr) sections->Begin(file_name);
     if (role == Role::Read) {
       bad_line = sections != nullptr ? Pass_Lines_Side_By_Side(file, queue, *sections)

@@ -34,7 +34,6 @@ public:
   // The next piece of a line longer than the read block; Last ends the line.
   void Put_Piece(std::string_view piece, bool last);
 
-  Text_Files::Output_File& Output() const { return Output_; }
   // The sections begun so far; with a kept failure, those begun when it came.
   std::size_t Sections() const { return Sections_; }
   bool Has_Failed() const { return Failure_ != nullptr; }
