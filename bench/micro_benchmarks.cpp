@@ -181,23 +181,17 @@ void Put_Whole_Line(benchmark::State& state) {
 BENCHMARK(Put_Whole_Line);
 
 // What the scan does for every reference line of the town: recognise it,
-// take its name, and queue the name unless it was ever queued. This mirrors
-// the queue insert of driver/scan_files.cpp (a repeat of the name before is
-// dropped, then the held names, then the list's rear) and must follow it
-// when that changes.
+// take its name, and queue the name unless it was ever queued.
 void Reference_Queueing(benchmark::State& state) {
   const std::vector<std::string>& references = Town_Folder::Get().References();
   std::string name;
   for (auto _ : state) {
     Scan_Lists lists;
-    std::string_view previous;
+    Queue_Of_Lists queue(lists);
     for (const std::string& line : references) {
       if (!Is_Subfile_Command(line)) continue;
       Extract_Subfile_Name(line, name);
-      if (!previous.empty() && name == previous) continue;
-      const Queued_Names::Added added = lists.Names.Add(name);
-      previous = added.Name;
-      if (added.Is_New) Name_Lists::Insert(lists.Files_To_Scan, added.Name, Name_Lists::Rear);
+      queue.Queue(name);
     }
     benchmark::DoNotOptimize(Name_Lists::Size(lists.Files_To_Scan));
   }

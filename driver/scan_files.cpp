@@ -10,26 +10,6 @@ namespace Tessaro {
 
 namespace {
 
-// Models name the same part on line after line; such a repeat is told from
-// the name before it without a look into the index.
-class Queue_Of_Lists final : public Reference_Queue {
-public:
-  explicit Queue_Of_Lists(Scan_Lists& lists) : Lists_(lists) {}
-
-  void Queue(std::string_view name) override {
-    if (Has_Previous_ && name == Previous_) return;
-    const Queued_Names::Added added = Lists_.Names.Add(name);
-    Previous_ = added.Name;
-    Has_Previous_ = true;
-    if (added.Is_New) Name_Lists::Insert(Lists_.Files_To_Scan, added.Name, Name_Lists::Rear);
-  }
-
-private:
-  Scan_Lists& Lists_;
-  std::string_view Previous_;
-  bool Has_Previous_ = false;
-};
-
 // Reads one file, open in File unless the name is the document's own, and
 // queues every name it refers to, in the order of its lines; with Sections,
 // writes its section too.

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "driver/document_output.hpp"
+#include "driver/file_lines.hpp"
 #include "driver/queued_names.hpp"
 #include "driver/sections.hpp"
 #include "lists/generic_lists.hpp"
@@ -31,6 +32,27 @@ struct Scan_Lists {
   Name_Lists::List Files_To_Scan;      // first in, first out
   Name_Lists::List Scanned_Files;      // every file read, in reading order
   Name_Lists::List Unavailable_Files;  // names without a file
+};
+
+// Queues each name found at the rear of Files_To_Scan the first time it is
+// found. Models name the same part on line after line; such a repeat is told
+// from the name before it without a look into the index.
+class Queue_Of_Lists final : public Reference_Queue {
+public:
+  explicit Queue_Of_Lists(Scan_Lists& lists) : Lists_(lists) {}
+
+  void Queue(std::string_view name) override {
+    if (Has_Previous_ && name == Previous_) return;
+    const Queued_Names::Added added = Lists_.Names.Add(name);
+    Previous_ = added.Name;
+    Has_Previous_ = true;
+    if (added.Is_New) Name_Lists::Insert(Lists_.Files_To_Scan, added.Name, Name_Lists::Rear);
+  }
+
+private:
+  Scan_Lists& Lists_;
+  std::string_view Previous_;
+  bool Has_Previous_ = false;
 };
 
 // Reads the model's file and, breadth-first, every file it refers to that

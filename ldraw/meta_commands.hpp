@@ -3,8 +3,6 @@
 #include <cstddef>
 #include <string_view>
 
-#include "support/blanks.hpp"
-
 namespace Tessaro {
 
 // True when Line is a meta-command line ("0 " then a command word, after

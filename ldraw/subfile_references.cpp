@@ -1,6 +1,6 @@
 #include "ldraw/subfile_references.hpp"
 
-#include "ldraw/meta_commands.hpp"
+#include "support/blanks.hpp"
 #include "support/letter_case.hpp"
 #include "support/standard_streams.hpp"
 

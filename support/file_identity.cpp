@@ -46,14 +46,20 @@ std::optional<File_Identity> Identity_Of_Handle(void* handle) {
 }
 #endif
 
+#if !defined(_WIN32)
+File_Identity Identity_Of_Status(const struct stat& status) {
+  return File_Identity{static_cast<std::uint64_t>(status.st_dev),
+                       static_cast<std::uint64_t>(status.st_ino)};
+}
+#endif
+
 std::optional<File_Identity> Identity_Of_Descriptor(int descriptor) {
 #if defined(_WIN32)
   return Identity_Of_Handle(reinterpret_cast<HANDLE>(_get_osfhandle(descriptor)));
 #else
   struct stat status {};
   if (fstat(descriptor, &status) != 0) return std::nullopt;
-  return File_Identity{static_cast<std::uint64_t>(status.st_dev),
-                       static_cast<std::uint64_t>(status.st_ino)};
+  return Identity_Of_Status(status);
 #endif
 }
 
@@ -82,8 +88,7 @@ std::optional<Name_Place> Place_Of(const std::string& native) {
 #else
   struct stat status {};
   if (stat(directory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return std::nullopt;
-  const std::optional<File_Identity> identity = File_Identity{
-      static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+  const std::optional<File_Identity> identity = Identity_Of_Status(status);
 #endif
   if (!identity) return std::nullopt;
   return Name_Place{*identity, Last_Component(native)};

@@ -4,6 +4,10 @@
 #include <optional>
 #include <string>
 
+#if !defined(_WIN32)
+struct stat;
+#endif
+
 namespace Tessaro {
 
 // What tells one file from another whatever names lead to it: the device and
@@ -21,6 +25,9 @@ std::optional<File_Identity> Identity_Of_Descriptor(int descriptor);
 #if defined(_WIN32)
 // The same for a handle of the system's own: none for what is no disk file.
 std::optional<File_Identity> Identity_Of_Handle(void* handle);
+#else
+// The identity that a stat of the file gave.
+File_Identity Identity_Of_Status(const struct stat& status);
 #endif
 
 // Where a native name stands, whatever spelling leads there: the identity of

@@ -105,8 +105,7 @@ Opening Open(const std::string& name, const std::string& native) {
     close(descriptor);
     return Absent(Not_A_Regular_File);
   }
-  opening.Identity = {static_cast<std::uint64_t>(status.st_dev),
-                      static_cast<std::uint64_t>(status.st_ino)};
+  opening.Identity = Identity_Of_Status(status);
   opening.Size = static_cast<std::uintmax_t>(status.st_size);
 #endif
   opening.Descriptor = descriptor;

@@ -95,8 +95,7 @@ void Replacement_File::Open(const std::string& name, const std::string& native, 
     if (!known || !S_ISREG(status.st_mode)) return Open_Direct(native);
     Replaces_ = true;
     mode = status.st_mode & 07777;
-    Target_Identity_ = File_Identity{static_cast<std::uint64_t>(status.st_dev),
-                                     static_cast<std::uint64_t>(status.st_ino)};
+    Target_Identity_ = Identity_Of_Status(status);
   } else if (errno == ENXIO) {
     // A FIFO without a reader, or a socket: written in place, as before.
     return Open_Direct(native);
