@@ -1,11 +1,6 @@
 #include "driver/file_lines.hpp"
 
-#include <exception>
 #include <string>
-#include <system_error>
-#if !defined(_WIN32)
-#include <thread>
-#endif
 
 #include "ldraw/line_kinds.hpp"
 #include "ldraw/line_pieces.hpp"
@@ -60,49 +55,6 @@ std::int64_t Pass_Lines(Text_Files::Input_File& file, Reference_Queue* reference
     }
   }
   return bad_line;
-}
-
-// Below this size a file is read in a few blocks, in less time than a thread
-// takes to start and to be waited for.
-constexpr std::uint64_t Side_By_Side_Size = 4 * 1024 * 1024;
-
-std::int64_t Pass_Lines_Side_By_Side(Text_Files::Input_File& file, Reference_Queue& references,
-                                     Section_Writer& section) {
-  if (file.Size() < Side_By_Side_Size || !file.Can_Read_Beside()) {
-    return Pass_Lines(file, &references, &section);
-  }
-#if defined(_WIN32)
-  // This runtime has no threads of the standard library; nor reads at an
-  // offset, so Can_Read_Beside said no above.
-  return Pass_Lines(file, &references, &section);
-#else
-  Text_Files::Input_File beside(file.Block_Size());
-  beside.Read_Beside(file);
-  std::exception_ptr section_failure;
-  std::thread writer;
-  try {
-    writer = std::thread([&] {
-      try {
-        Pass_Lines(beside, nullptr, &section);
-      } catch (...) {
-        section_failure = std::current_exception();
-      }
-    });
-  } catch (const std::system_error&) {
-    // No thread to be had (a limit on processes or memory): one goes on.
-    return Pass_Lines(file, &references, &section);
-  }
-  std::int64_t bad_line = 0;
-  try {
-    bad_line = Pass_Lines(file, &references, nullptr);
-  } catch (...) {
-    writer.join();
-    throw;
-  }
-  writer.join();
-  if (section_failure) std::rethrow_exception(section_failure);
-  return bad_line;
-#endif
 }
 
 }  // namespace Tessaro

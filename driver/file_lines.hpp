@@ -14,6 +14,11 @@ public:
   virtual ~Reference_Queue() = default;
   // Name: lower-cased, valid only during the call.
   virtual void Queue(std::string_view name) = 0;
+  // Queue of a name whose Queued_Names::Hash another thread has taken.
+  virtual void Queue_Hashed(std::string_view name, std::uint32_t hash) {
+    static_cast<void>(hash);
+    Queue(name);
+  }
 };
 
 // Goes once through the lines of the open File, each read once: the name of
@@ -23,15 +28,5 @@ public:
 // raised Bad_LDraw_Command; from there on the lines are only written.
 std::int64_t Pass_Lines(Text_Files::Input_File& file, Reference_Queue* references,
                         Section_Writer* section);
-
-// Pass_Lines with both, for a large file: the section is written on a thread
-// of its own, from a second reader of the same open file, while this thread
-// finds the references; it returns when both are done. The references, the
-// section and a failure come as from Pass_Lines: a failure of this thread's
-// reading first, else one of the section's reading; a write that fails is
-// kept by Section as ever. Files that Read_Beside cannot take, and small
-// ones, whose thread would cost more than it saves, go through Pass_Lines.
-std::int64_t Pass_Lines_Side_By_Side(Text_Files::Input_File& file, Reference_Queue& references,
-                                     Section_Writer& section);
 
 }  // namespace Tessaro

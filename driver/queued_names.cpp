@@ -35,12 +35,11 @@ std::string_view Queued_Names::Name_Of(Record record) {
   return {record + Header_Size, length};
 }
 
-Queued_Names::Added Queued_Names::Add(std::string_view name) {
+Queued_Names::Added Queued_Names::Add(std::string_view name, std::uint32_t hash) {
   if (Slots_.empty()) {
     Slots_.assign(First_Slot_Count, nullptr);
     Tags_.assign(First_Slot_Count, 0);
   }
-  const std::uint32_t hash = Hash(name);
   const std::uint8_t tag = Tag_Of(hash);
   const std::size_t mask = Slots_.size() - 1;
   for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {

@@ -24,12 +24,14 @@ public:
     bool Is_New;            // false when the name was queued before
   };
   // The held name equal to Name, added when it is new.
-  Added Add(std::string_view name);
+  Added Add(std::string_view name) { return Add(name, Hash(name)); }
+  // Add of a name whose Hash is known already, as when another thread took it.
+  Added Add(std::string_view name, std::uint32_t hash);
+  static std::uint32_t Hash(std::string_view name);
 
 private:
   // A held name: its hash and length stand before its bytes.
   using Record = const char*;
-  static std::uint32_t Hash(std::string_view name);
   static std::string_view Name_Of(Record record);
   Record Store(std::string_view name, std::uint32_t hash);
   void Grow();

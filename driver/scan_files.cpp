@@ -1,6 +1,7 @@
 #include "driver/scan_files.hpp"
 
 #include "driver/file_lines.hpp"
+#include "driver/parallel_lines.hpp"
 #include "support/failures.hpp"
 #include "support/file_system.hpp"
 #include "support/shown_names.hpp"
@@ -32,7 +33,7 @@ void Scan_File(const std::string& file_name, Text_Files::Input_File& file, Queue
         file.Is_Open() ? document.Role_Of_Input(file_name, &file.Identity()) : Role::Own_Section;
     if (sections != nullptr) sections->Begin(file_name);
     if (role == Role::Read) {
-      bad_line = sections != nullptr ? Pass_Lines_Side_By_Side(file, queue, *sections)
+      bad_line = sections != nullptr ? Pass_Lines_In_Parallel(file, queue, *sections)
                                      : Pass_Lines(file, &queue, nullptr);
     }
     file.Close();

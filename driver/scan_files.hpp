@@ -43,13 +43,20 @@ public:
 
   void Queue(std::string_view name) override {
     if (Has_Previous_ && name == Previous_) return;
-    const Queued_Names::Added added = Lists_.Names.Add(name);
+    Queue_New(Lists_.Names.Add(name));
+  }
+  void Queue_Hashed(std::string_view name, std::uint32_t hash) override {
+    if (Has_Previous_ && name == Previous_) return;
+    Queue_New(Lists_.Names.Add(name, hash));
+  }
+
+private:
+  void Queue_New(const Queued_Names::Added& added) {
     Previous_ = added.Name;
     Has_Previous_ = true;
     if (added.Is_New) Name_Lists::Insert(Lists_.Files_To_Scan, added.Name, Name_Lists::Rear);
   }
 
-private:
   Scan_Lists& Lists_;
   std::string_view Previous_;
   bool Has_Previous_ = false;

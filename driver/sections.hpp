@@ -31,6 +31,10 @@ public:
       Output_.Put_Whole_Line(line);
     });
   }
+  // Whole lines as Collect gathered them in another Section_Writer's file.
+  void Put_Converted(std::string_view lines) {
+    Guarded([&] { Output_.Put_Converted(lines); });
+  }
   // The next piece of a line longer than the read block; Last ends the line.
   void Put_Piece(std::string_view piece, bool last);
 

@@ -102,17 +102,41 @@ bool Input_File::Can_Read_Beside() const {
 #endif
 }
 
-void Input_File::Read_Beside(const Input_File& opened) {
+void Input_File::Read_Beside(const Input_File& opened) { Read_Beside(opened, 0, opened.Size_, 1); }
+
+void Input_File::Read_Beside(const Input_File& opened, std::uint64_t offset, std::uint64_t length,
+                             std::int64_t first_line) {
   Close();
   Name_ = opened.Name_;
   Descriptor_ = opened.Descriptor_;
   Regular_ = true;
   Size_Known_ = true;
-  Left_ = opened.Size_;
-  Size_ = opened.Size_;
+  Left_ = length;
+  Size_ = length;
   Identity_ = opened.Identity_;
   Positional_ = true;
-  Offset_ = 0;
+  Offset_ = offset;
+  Line_ = first_line;
+  // The line feed before Offset was taken by whoever read up to it.
+  Page_End_Possible_ = offset > 0;
+}
+
+std::size_t Input_File::Read_At(std::uint64_t offset, char* data, std::size_t size) const {
+#if defined(_WIN32)
+  (void)offset;
+  (void)data;
+  (void)size;
+  throw Device_Error(File_Message(Name_, "Reading at an offset is not supported"));
+#else
+  std::size_t done = 0;
+  while (done < size) {
+    const long long got = Read_Descriptor_At(Descriptor_, data + done, size - done, offset + done);
+    if (got < 0) throw Device_Error(File_Message(Name_, System_Reason()));
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return done;
+#endif
 }
 
 void Input_File::Close() {

@@ -53,10 +53,19 @@ public:
   // not read from yet, on a platform that reads at an offset.
   bool Can_Read_Beside() const;
   // Reads the file that Opened holds open, from its start, through the same
-  // descriptor but at positions of its own, so that the two readers may run
-  // on two threads at once; Opened keeps the descriptor and must stay open
+  // descriptor but at positions of its own, so that readers may run on
+  // several threads at once; Opened keeps the descriptor and must stay open
   // while this one reads. Both give the same lines.
   void Read_Beside(const Input_File& opened);
+  // Read_Beside of the Length bytes at Offset only, taken for the whole
+  // input, its first line numbered First_Line. Offset must follow a line
+  // feed (so that a form feed there is a page end) unless it is 0.
+  void Read_Beside(const Input_File& opened, std::uint64_t offset, std::uint64_t length,
+                   std::int64_t first_line);
+  // Up to Size bytes of the open file at Offset, leaving every reader's
+  // position alone; fewer only at the end of the file. Raises Device_Error
+  // when reading fails. For a file that Can_Read_Beside.
+  std::size_t Read_At(std::uint64_t offset, char* data, std::size_t size) const;
 
   // The end-of-input rule. Raises Device_Error when reading fails.
   bool End_Of_File() {

@@ -103,8 +103,36 @@ void Output_File::Write_To(std::FILE* stream, const std::string& name) {
   Registry().push_back(this);
 }
 
+void Output_File::Collect(std::size_t expected) {
+  if (Is_Open()) Close();
+  Buffer_.resize(std::max<std::size_t>(expected, 2));
+  Spilled_.clear();
+  Kind_ = Kind::Memory;
+  Name_ = "(memory)";
+  Used_ = 0;
+  Line_Open_ = false;
+  Wrote_Anything_ = false;
+  Failed_ = false;
+}
+
+std::string_view Output_File::Collected() {
+  if (Spilled_.empty()) return {Buffer_.data(), Used_};
+  Drain();
+  return Spilled_;
+}
+
+void Output_File::Clear_Collected() {
+  Used_ = 0;
+  Spilled_.clear();
+}
+
 void Output_File::Close() {
   if (Kind_ == Kind::Closed) return;
+  if (Kind_ == Kind::Memory) {
+    Kind_ = Kind::Closed;
+    Clear_Collected();
+    return;
+  }
   if (Kind_ != Kind::File) {
     Flush();
     return;
@@ -135,7 +163,7 @@ void Output_File::Close() {
 bool Output_File::Is_Open() const { return Kind_ != Kind::Closed; }
 
 bool Output_File::Is_Terminal() const {
-  if (Kind_ == Kind::Closed) return false;
+  if (Kind_ == Kind::Closed || Kind_ == Kind::Memory) return false;
 #if defined(_WIN32)
   return _isatty(_fileno(Stream_)) != 0;
 #else
@@ -145,6 +173,10 @@ bool Output_File::Is_Terminal() const {
 
 void Output_File::Write_Raw(const char* data, std::size_t size) {
   if (size == 0) return;
+  if (Kind_ == Kind::Memory) {
+    Spilled_.append(data, size);
+    return;
+  }
   // A standard stream the process was started without now writes to the
   // null device; its writes still fail, as they would have on the closed one.
   if (Kind_ != Kind::File &&
@@ -224,7 +256,7 @@ void Output_File::Drain() {
   Write_Raw(Buffer_.data(), used);
   // The standard streams keep their C buffers (others may have written to
   // them before us); push them through so a failure shows here.
-  if (Kind_ != Kind::File && std::fflush(Stream_) != 0) {
+  if (Kind_ != Kind::File && Kind_ != Kind::Memory && std::fflush(Stream_) != 0) {
     Failed_ = true;
     throw Device_Error(File_Message(Name_, System_Reason()));
   }
@@ -284,9 +316,30 @@ void Output_File::Put_Unbroken_Through(std::string_view text) {
   Line_Open_ = true;
 }
 
+void Output_File::Put_Converted(std::string_view text) {
+  if (Kind_ == Kind::Closed) throw Device_Error(File_Message(Name_, "File not open"));
+  if (text.empty()) return;
+  if (text.size() > Buffer_.size() - Used_) {
+    Drain();
+    if (text.size() >= Buffer_.size()) {
+      Write_Raw(text.data(), text.size());
+    } else {
+      std::memcpy(Buffer_.data(), text.data(), text.size());
+      Used_ = text.size();
+    }
+  } else {
+    std::memcpy(Buffer_.data() + Used_, text.data(), text.size());
+    Used_ += text.size();
+  }
+  Wrote_Anything_ = true;
+  Line_Open_ = text.back() != Line_Feed;
+  if (Line_By_Line_) Flush();
+}
+
 void Output_File::Flush() {
   if (Kind_ == Kind::Closed) return;
   Drain();
+  if (Kind_ == Kind::Memory) return;
 #if defined(_WIN32)
   if (Console_ != nullptr && !Console_Tail_.empty()) Write_Console({}, true);
 #endif

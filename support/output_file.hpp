@@ -26,6 +26,14 @@ public:
   // file; closing closes it. Owns Stream from the call on, also when the
   // call fails.
   void Write_To(std::FILE* stream, const std::string& name);
+  // Writes into memory instead, by the same conventions, for a block of a
+  // document made on one thread and written on another. Expected: about the
+  // bytes the block will hold, which then stand in one piece.
+  void Collect(std::size_t expected);
+  // What was put since Collect or the last Clear_Collected; valid until the
+  // next call on this file.
+  std::string_view Collected();
+  void Clear_Collected();
   // Flushes, adds the final terminator where needed and closes. Standard
   // output and standard error are flushed, never closed.
   void Close();
@@ -55,6 +63,9 @@ public:
     Put_Unbroken(line);
     End_Line();
   }
+  // Bytes that follow these conventions already, every line end a CR LF:
+  // what a file in memory collected.
+  void Put_Converted(std::string_view text);
   void Flush();
 
   // Standard output is written in blocks; so is standard error, unless it is
@@ -69,7 +80,7 @@ public:
   static std::vector<Output_File*> Open_Files();
 
 private:
-  enum class Kind { Closed, File, Standard_Output, Standard_Error };
+  enum class Kind { Closed, File, Memory, Standard_Output, Standard_Error };
   // A standard stream; Drained_First is a stream whose buffered bytes must
   // go out before this one writes.
   Output_File(Kind kind, std::FILE* stream, std::string name, bool line_by_line,
@@ -100,6 +111,7 @@ private:
   bool Line_Open_ = false;  // the last line written has no terminator yet
   bool Wrote_Anything_ = false;
   bool Failed_ = false;
+  std::string Spilled_;  // of a file in memory, what overflowed Buffer_
 #if defined(_WIN32)
   // A console shows UTF-16 as letters, where bytes would be read in its own
   // code page; a standard stream on a console is written there in UTF-16.

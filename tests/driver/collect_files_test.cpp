@@ -188,11 +188,11 @@ TEST(One_Pass, WritesAndSaysWhatTwoPassesDo) {
   EXPECT_GT(sections, 60U * 3 * 3);
 }
 
-// A model large enough that its section is written on a thread of its own
-// while its references are found: LF and CR LF lines, FILE meta-commands,
+// A model large enough that its parts are read and written on several
+// threads: LF and CR LF lines, FILE meta-commands,
 // page ends, a line longer than the block and an end-of-file mark. One pass writes and says what
 // two passes do.
-TEST(One_Pass, ALargeFileReadOnTwoThreadsGivesWhatTwoPassesDo) {
+TEST(One_Pass, ALargeFileReadOnSeveralThreadsGivesWhatTwoPassesDo) {
   Temporary_Directory directory;
   const Current_Directory inside(directory.Path());
   const std::vector<std::string> lines = {"1 16 0 0 0 a.dat\n",      "0 FILE inner.dat\r\n",

@@ -1,0 +1,429 @@
+#include "driver/parallel_lines.hpp"
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <system_error>
+#if !defined(_WIN32)
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#endif
+
+#include "driver/queued_names.hpp"
+#include "support/text_conventions.hpp"
+
+namespace Tessaro {
+
+namespace {
+
+// How far before its mark a cut is looked for.
+std::size_t Cut_Window(std::size_t part_size) { return std::min<std::size_t>(4096, part_size); }
+
+// The longest part whose cuts both lay near their marks: one that a block
+// of a little more holds whole, with every line in it.
+std::uint64_t Longest_Near_Part(std::size_t part_size) {
+  return part_size + Cut_Window(part_size);
+}
+
+// Near its end the reader takes a lone line end, with the page end and the
+// end-of-file mark that may follow it, for the end of the input: fewer than
+// five bytes. A part whose last line is five bytes or more never ends so.
+constexpr std::size_t Shortest_Last_Line = 5;
+
+// The latest cut in Window, the bytes of the file just before the mark, as a
+// count of its bytes; 0 when there is none. Before the window's first line
+// feed a line is taken to start at the window's start: no longer than it
+// may be.
+std::size_t Cut_In(std::string_view window) {
+  std::size_t end = window.size();
+  while (end > 0) {
+    const std::size_t feed = window.find_last_of(Text_Files::Line_Feed, end - 1);
+    if (feed == std::string_view::npos) return 0;
+    const std::size_t before =
+        feed == 0 ? std::string_view::npos : window.find_last_of(Text_Files::Line_Feed, feed - 1);
+    const std::size_t start = before == std::string_view::npos ? 0 : before + 1;
+    if (feed + 1 - start >= Shortest_Last_Line) return feed + 1;
+    end = feed;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::vector<Line_Part> Cut_Into_Parts(const Text_Files::Input_File& file, std::size_t part_size) {
+  part_size = std::max<std::size_t>(part_size, 1);
+  const std::uint64_t size = file.Size();
+  const std::size_t window = Cut_Window(part_size);
+  std::vector<Line_Part> parts;
+  std::string bytes(window, '\0');
+  std::uint64_t from = 0;
+  for (std::uint64_t mark = part_size; mark < size; mark += part_size) {
+    const std::uint64_t start = std::max<std::uint64_t>(from, mark - window);
+    const std::size_t got =
+        file.Read_At(start, bytes.data(), static_cast<std::size_t>(mark - start));
+    const std::size_t cut = Cut_In(std::string_view(bytes.data(), got));
+    if (cut == 0) continue;
+    parts.push_back({from, start + cut - from});
+    from = start + cut;
+  }
+  parts.push_back({from, size - from});
+  return parts;
+}
+
+#if defined(_WIN32)
+
+// This runtime has no threads of the standard library, nor reads at an
+// offset: Can_Read_Beside says no.
+std::int64_t Pass_Lines_In_Parallel(Text_Files::Input_File& file, Reference_Queue& references,
+                                    Section_Writer& section, const Parallel_Shape&) {
+  return Pass_Lines(file, &references, &section);
+}
+
+#else
+
+namespace {
+
+// A part's line numbers are counted from this, so that a number that a page
+// end restarted is told from one to be added to the lines before the part.
+constexpr std::int64_t Counted_From_Part = std::int64_t{1} << 40;
+
+std::int64_t Line_In_File(std::int64_t first_line_of_part, std::int64_t line_in_part) {
+  return line_in_part >= Counted_From_Part
+             ? first_line_of_part + (line_in_part - Counted_From_Part)
+             : line_in_part;
+}
+
+// The names a part refers to, each the first time the part names it (a
+// later one cannot be new), in its order, packed in one buffer with the
+// hashes the queue would take.
+class Part_Names final : public Reference_Queue {
+public:
+  void Queue(std::string_view name) override {
+    if (!Ends_.empty() && name == Last()) return;
+    const std::uint32_t hash = Queued_Names::Hash(name);
+    if ((Ends_.size() + 1) * 2 > Slots_.size()) Grow();
+    const std::size_t mask = Slots_.size() - 1;
+    std::size_t slot = hash & mask;
+    for (; Slots_[slot] != 0; slot = (slot + 1) & mask) {
+      const std::size_t held = Slots_[slot] - 1;
+      if (Hashes_[held] == hash && Name(held) == name) return;
+    }
+    Bytes_.append(name);
+    Ends_.push_back(Bytes_.size());
+    Hashes_.push_back(hash);
+    Slots_[slot] = static_cast<std::uint32_t>(Ends_.size());
+  }
+  void Clear() {
+    Bytes_.clear();
+    Ends_.clear();
+    Hashes_.clear();
+    std::fill(Slots_.begin(), Slots_.end(), 0);
+  }
+  void Queue_Into(Reference_Queue& queue) const {
+    for (std::size_t index = 0; index < Ends_.size(); ++index) {
+      queue.Queue_Hashed(Name(index), Hashes_[index]);
+    }
+  }
+
+private:
+  std::string_view Name(std::size_t index) const {
+    const std::size_t start = index == 0 ? 0 : Ends_[index - 1];
+    return std::string_view(Bytes_).substr(start, Ends_[index] - start);
+  }
+  std::string_view Last() const { return Name(Ends_.size() - 1); }
+  void Grow() {
+    std::vector<std::uint32_t> slots(std::max<std::size_t>(1024, Slots_.size() * 2), 0);
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t index = 0; index < Ends_.size(); ++index) {
+      std::size_t slot = Hashes_[index] & mask;
+      while (slots[slot] != 0) slot = (slot + 1) & mask;
+      slots[slot] = static_cast<std::uint32_t>(index + 1);
+    }
+    Slots_.swap(slots);
+  }
+
+  std::string Bytes_;
+  std::vector<std::size_t> Ends_;
+  std::vector<std::uint32_t> Hashes_;
+  std::vector<std::uint32_t> Slots_;  // open addressing: index + 1, or 0 for free
+};
+
+// What a thread made of a part.
+struct Part_Work {
+  Text_Files::Output_File Lines;  // the part's section, in memory
+  Part_Names Names;
+  std::int64_t Bad_Line = 0;
+  std::int64_t Next_Line = 0;  // of the line after the part
+  std::exception_ptr Failure;
+  // The part whose work this is, once formatted: until then the slot may
+  // still hold the part before.
+  std::size_t Done_Part = static_cast<std::size_t>(-1);
+  std::condition_variable Formatted;  // the caller waits for Done_Part
+  std::condition_variable Turn;       // its thread waits to write it
+};
+
+// Threads that take the parts in order, each into a slot of a ring, and
+// write them, taking turns in the file's order, from the bytes they have
+// at hand. A part is begun only when the part as many slots before it is
+// written and its names queued, so the memory held stays a few parts,
+// however large the file.
+class Part_Workers {
+public:
+  Part_Workers(const Text_Files::Input_File& file, const std::vector<Line_Part>& parts,
+               Section_Writer& section, std::size_t part_size, std::size_t threads)
+      : File_(file),
+        Parts_(parts),
+        Section_(section),
+        Longest_Near_(Longest_Near_Part(part_size)) {
+    Slots_.resize(threads * 2);
+    for (auto& slot : Slots_) slot = std::make_unique<Part_Work>();
+    Threads_.reserve(threads);
+    try {
+      while (Threads_.size() < threads) Threads_.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {
+      // Fewer threads than asked still share the work; none leaves it to
+      // the caller.
+      if (Threads_.empty()) throw;
+    }
+  }
+  Part_Workers(const Part_Workers&) = delete;
+  Part_Workers& operator=(const Part_Workers&) = delete;
+  ~Part_Workers() { Stop(); }
+
+  // Whether a thread formats and writes Part, or the caller reads it when
+  // its turn comes.
+  bool Is_Shared(const Line_Part& part) const { return part.Length <= Longest_Near_; }
+
+  // The work on part Index, once formatted; the caller may read its names
+  // until it says they are queued.
+  const Part_Work& Wait_For(std::size_t index) {
+    Part_Work& work = *Slots_[index % Slots_.size()];
+    std::unique_lock<std::mutex> lock(Mutex_);
+    work.Formatted.wait(lock, [&] { return work.Done_Part == index; });
+    return work;
+  }
+  // The names of the next part are queued.
+  void Queued_Next() {
+    const std::lock_guard<std::mutex> lock(Mutex_);
+    ++Queued_;
+    if (Queued_ <= Written_) Room_.notify_one();
+  }
+  // Waits until the parts before Index are written; raises a failure of the
+  // writing.
+  void Wait_Until_Written(std::size_t index) {
+    std::unique_lock<std::mutex> lock(Mutex_);
+    Written_Up_To_.wait(lock, [&] { return Written_ >= index; });
+    if (Write_Failure_) std::rethrow_exception(Write_Failure_);
+  }
+  // Part Index, not shared, is written by the caller.
+  void Written_By_Caller(std::size_t index) {
+    const std::lock_guard<std::mutex> lock(Mutex_);
+    Pass_Turn(index);
+  }
+
+private:
+  void Stop() {
+    {
+      const std::lock_guard<std::mutex> lock(Mutex_);
+      Stopping_ = true;
+    }
+    Room_.notify_all();
+    for (auto& slot : Slots_) slot->Turn.notify_all();
+    for (std::thread& thread : Threads_) thread.join();
+  }
+
+  // Part Index is written: the next part's turn comes. Under the mutex.
+  void Pass_Turn(std::size_t index) {
+    Written_ = index + 1;
+    Slots_[Written_ % Slots_.size()]->Turn.notify_one();
+    Written_Up_To_.notify_one();
+    if (Written_ <= Queued_) Room_.notify_one();
+  }
+
+  void Work() {
+    // A block that holds any shared part whole, so that each line comes in
+    // one piece.
+    Text_Files::Input_File reader(static_cast<std::size_t>(Longest_Near_) + 8);
+    for (;;) {
+      std::unique_lock<std::mutex> lock(Mutex_);
+      Room_.wait(lock, [&] {
+        return Stopping_ || Next_ >= Parts_.size() ||
+               Next_ < std::min(Written_, Queued_) + Slots_.size();
+      });
+      if (Stopping_ || Next_ >= Parts_.size()) return;
+      const std::size_t index = Next_++;
+      lock.unlock();
+      Part_Work& work = *Slots_[index % Slots_.size()];
+      const bool shared = Is_Shared(Parts_[index]);
+      if (shared) Format(reader, Parts_[index], work);
+      lock.lock();
+      work.Done_Part = index;
+      work.Formatted.notify_one();
+      if (!shared) continue;
+      work.Turn.wait(lock, [&] { return Stopping_ || Written_ == index; });
+      if (Stopping_) return;
+      lock.unlock();
+      std::exception_ptr failure;
+      if (!work.Failure) {
+        try {
+          Section_.Put_Converted(work.Lines.Collected());
+        } catch (...) {
+          failure = std::current_exception();
+        }
+      }
+      lock.lock();
+      if (failure && !Write_Failure_) Write_Failure_ = failure;
+      Pass_Turn(index);
+    }
+  }
+
+  void Format(Text_Files::Input_File& reader, const Line_Part& part, Part_Work& work) {
+    work.Failure = nullptr;
+    work.Bad_Line = 0;
+    try {
+      work.Names.Clear();
+      // Lines grow by a CR each, and rarely by more.
+      if (!work.Lines.Is_Open()) {
+        work.Lines.Collect(static_cast<std::size_t>(Longest_Near_ + Longest_Near_ / 4 + 64));
+      }
+      work.Lines.Clear_Collected();
+      reader.Read_Beside(File_, part.Offset, part.Length, Counted_From_Part);
+      Section_Writer lines(work.Lines, false);
+      work.Bad_Line = Pass_Lines(reader, &work.Names, &lines);
+      work.Next_Line = reader.Line();
+    } catch (...) {
+      work.Failure = std::current_exception();
+    }
+  }
+
+  const Text_Files::Input_File& File_;
+  const std::vector<Line_Part>& Parts_;
+  Section_Writer& Section_;
+  const std::uint64_t Longest_Near_;
+  std::vector<std::unique_ptr<Part_Work>> Slots_;
+  // Each waiter is woken only by what it waits for: a slot's Formatted and
+  // Turn (in Part_Work), room in the ring, the written parts.
+  std::mutex Mutex_;
+  std::condition_variable Room_;
+  std::condition_variable Written_Up_To_;
+  std::size_t Next_ = 0;             // the next part a thread takes
+  std::size_t Queued_ = 0;           // the parts whose names the caller queued
+  std::size_t Written_ = 0;          // the parts written
+  std::exception_ptr Write_Failure_;
+  bool Stopping_ = false;
+  std::vector<std::thread> Threads_;
+};
+
+// Below this size a part is read in a few blocks, in less time than a
+// thread takes to start and to be waited for.
+constexpr std::uint64_t Side_By_Side_Size = 4 * 1024 * 1024;
+
+// A part that no block holds: this thread finds its references while,
+// when it is large, a second thread writes its section from a second
+// reader. Returns the number of a bad line, 0 for none, and leaves in
+// Next_Line the number of the line after the part.
+std::int64_t Pass_Part_In_Order(const Text_Files::Input_File& file, const Line_Part& part,
+                                std::int64_t first_line, Reference_Queue* references,
+                                Section_Writer& section, std::int64_t& next_line) {
+  Text_Files::Input_File reader(file.Block_Size());
+  reader.Read_Beside(file, part.Offset, part.Length, first_line);
+  std::int64_t bad_line = 0;
+  if (part.Length < Side_By_Side_Size) {
+    bad_line = Pass_Lines(reader, references, &section);
+    next_line = reader.Line();
+    return bad_line;
+  }
+  Text_Files::Input_File beside(file.Block_Size());
+  beside.Read_Beside(file, part.Offset, part.Length, first_line);
+  std::exception_ptr section_failure;
+  std::thread writer;
+  try {
+    writer = std::thread([&] {
+      try {
+        Pass_Lines(beside, nullptr, &section);
+      } catch (...) {
+        section_failure = std::current_exception();
+      }
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had (a limit on processes or memory): one goes on.
+    bad_line = Pass_Lines(reader, references, &section);
+    next_line = reader.Line();
+    return bad_line;
+  }
+  try {
+    bad_line = Pass_Lines(reader, references, nullptr);
+    next_line = reader.Line();
+  } catch (...) {
+    writer.join();
+    throw;
+  }
+  writer.join();
+  if (section_failure) std::rethrow_exception(section_failure);
+  return bad_line;
+}
+
+std::size_t Threads_For(const Parallel_Shape& shape, std::size_t parts) {
+  std::size_t threads = shape.Threads;
+  if (threads == 0) {
+    // Past a few, the writes of the document, one at a time, are what waits.
+    const unsigned processors = std::thread::hardware_concurrency();
+    threads = std::clamp<std::size_t>(processors > 1 ? processors - 1 : 1, 1, 4);
+  }
+  return std::min(threads, parts);
+}
+
+}  // namespace
+
+std::int64_t Pass_Lines_In_Parallel(Text_Files::Input_File& file, Reference_Queue& references,
+                                    Section_Writer& section, const Parallel_Shape& shape) {
+  if (file.Size() < shape.Smallest_File || !file.Can_Read_Beside()) {
+    return Pass_Lines(file, &references, &section);
+  }
+  const std::vector<Line_Part> parts = Cut_Into_Parts(file, shape.Part_Size);
+  std::unique_ptr<Part_Workers> workers;
+  try {
+    workers = std::make_unique<Part_Workers>(file, parts, section, shape.Part_Size,
+                                             Threads_For(shape, parts.size()));
+  } catch (const std::system_error&) {
+    return Pass_Lines(file, &references, &section);
+  }
+  Reference_Queue* queue = &references;
+  std::int64_t bad_line = 0;
+  std::int64_t line = 1;
+  for (std::size_t index = 0; index < parts.size(); ++index) {
+    const Part_Work& work = workers->Wait_For(index);
+    if (!workers->Is_Shared(parts[index])) {
+      workers->Wait_Until_Written(index);
+      std::int64_t next_line = 0;
+      const std::int64_t bad =
+          Pass_Part_In_Order(file, parts[index], line, queue, section, next_line);
+      workers->Written_By_Caller(index);
+      if (bad != 0 && queue != nullptr) {
+        bad_line = bad;
+        queue = nullptr;
+      }
+      line = next_line;
+    } else {
+      if (work.Failure) std::rethrow_exception(work.Failure);
+      if (queue != nullptr) {
+        work.Names.Queue_Into(*queue);
+        if (work.Bad_Line != 0) {
+          bad_line = Line_In_File(line, work.Bad_Line);
+          queue = nullptr;
+        }
+      }
+      line = Line_In_File(line, work.Next_Line);
+    }
+    workers->Queued_Next();
+  }
+  workers->Wait_Until_Written(parts.size());
+  return bad_line;
+}
+
+#endif
+
+}  // namespace Tessaro
