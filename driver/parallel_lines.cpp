@@ -12,7 +12,7 @@
 #include <thread>
 #endif
 
-#include "driver/queued_names.hpp"
+#include "driver/part_names.hpp"
 #include "support/text_conventions.hpp"
 
 namespace Tessaro {
@@ -95,61 +95,6 @@ std::int64_t Line_In_File(std::int64_t first_line_of_part, std::int64_t line_in_
              ? first_line_of_part + (line_in_part - Counted_From_Part)
              : line_in_part;
 }
-
-// The names a part refers to, each the first time the part names it (a
-// later one cannot be new), in its order, packed in one buffer with the
-// hashes the queue would take.
-class Part_Names final : public Reference_Queue {
-public:
-  void Queue(std::string_view name) override {
-    if (!Ends_.empty() && name == Last()) return;
-    const std::uint32_t hash = Queued_Names::Hash(name);
-    if ((Ends_.size() + 1) * 2 > Slots_.size()) Grow();
-    const std::size_t mask = Slots_.size() - 1;
-    std::size_t slot = hash & mask;
-    for (; Slots_[slot] != 0; slot = (slot + 1) & mask) {
-      const std::size_t held = Slots_[slot] - 1;
-      if (Hashes_[held] == hash && Name(held) == name) return;
-    }
-    Bytes_.append(name);
-    Ends_.push_back(Bytes_.size());
-    Hashes_.push_back(hash);
-    Slots_[slot] = static_cast<std::uint32_t>(Ends_.size());
-  }
-  void Clear() {
-    Bytes_.clear();
-    Ends_.clear();
-    Hashes_.clear();
-    std::fill(Slots_.begin(), Slots_.end(), 0);
-  }
-  void Queue_Into(Reference_Queue& queue) const {
-    for (std::size_t index = 0; index < Ends_.size(); ++index) {
-      queue.Queue_Hashed(Name(index), Hashes_[index]);
-    }
-  }
-
-private:
-  std::string_view Name(std::size_t index) const {
-    const std::size_t start = index == 0 ? 0 : Ends_[index - 1];
-    return std::string_view(Bytes_).substr(start, Ends_[index] - start);
-  }
-  std::string_view Last() const { return Name(Ends_.size() - 1); }
-  void Grow() {
-    std::vector<std::uint32_t> slots(std::max<std::size_t>(1024, Slots_.size() * 2), 0);
-    const std::size_t mask = slots.size() - 1;
-    for (std::size_t index = 0; index < Ends_.size(); ++index) {
-      std::size_t slot = Hashes_[index] & mask;
-      while (slots[slot] != 0) slot = (slot + 1) & mask;
-      slots[slot] = static_cast<std::uint32_t>(index + 1);
-    }
-    Slots_.swap(slots);
-  }
-
-  std::string Bytes_;
-  std::vector<std::size_t> Ends_;
-  std::vector<std::uint32_t> Hashes_;
-  std::vector<std::uint32_t> Slots_;  // open addressing: index + 1, or 0 for free
-};
 
 // What a thread made of a part.
 struct Part_Work {

@@ -1,0 +1,50 @@
+#include "driver/part_names.hpp"
+
+#include <algorithm>
+
+#include "driver/queued_names.hpp"
+
+namespace Tessaro {
+
+void Part_Names::Queue(std::string_view name) {
+  if (!Ends_.empty() && name == Name(Ends_.size() - 1)) return;
+  const std::uint32_t hash = Queued_Names::Hash(name);
+  if ((Ends_.size() + 1) * 2 > Slots_.size()) Grow();
+  const std::size_t mask = Slots_.size() - 1;
+  std::size_t slot = hash & mask;
+  for (; Slots_[slot] != 0; slot = (slot + 1) & mask) {
+    const std::size_t held = Slots_[slot] - 1;
+    if (Hashes_[held] == hash && Name(held) == name) return;
+  }
+  Bytes_.append(name);
+  Ends_.push_back(Bytes_.size());
+  Hashes_.push_back(hash);
+  Slots_[slot] = static_cast<std::uint32_t>(Ends_.size());
+}
+
+void Part_Names::Clear() {
+  Bytes_.clear();
+  Ends_.clear();
+  Hashes_.clear();
+  std::fill(Slots_.begin(), Slots_.end(), 0);
+}
+
+void Part_Names::Queue_Into(Reference_Queue& queue) const {
+  for (std::size_t index = 0; index < Ends_.size(); ++index) {
+    queue.Queue_Hashed(Name(index), Hashes_[index]);
+  }
+}
+
+// At most half full, so that a search ends soon.
+void Part_Names::Grow() {
+  std::vector<std::uint32_t> slots(std::max<std::size_t>(64, Slots_.size() * 2), 0);
+  const std::size_t mask = slots.size() - 1;
+  for (std::size_t index = 0; index < Ends_.size(); ++index) {
+    std::size_t slot = Hashes_[index] & mask;
+    while (slots[slot] != 0) slot = (slot + 1) & mask;
+    slots[slot] = static_cast<std::uint32_t>(index + 1);
+  }
+  Slots_.swap(slots);
+}
+
+}  // namespace Tessaro
