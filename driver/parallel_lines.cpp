@@ -7,6 +7,8 @@
 #include <string_view>
 #include <system_error>
 #if !defined(_WIN32)
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -21,12 +23,6 @@ namespace {
 
 // How far before its mark a cut is looked for.
 std::size_t Cut_Window(std::size_t part_size) { return std::min<std::size_t>(4096, part_size); }
-
-// The longest part whose cuts both lay near their marks: one that a block
-// of a little more holds whole, with every line in it.
-std::uint64_t Longest_Near_Part(std::size_t part_size) {
-  return part_size + Cut_Window(part_size);
-}
 
 // Near its end the reader takes a lone line end, with the page end and the
 // end-of-file mark that may follow it, for the end of the input: fewer than
@@ -86,6 +82,12 @@ std::int64_t Pass_Lines_In_Parallel(Text_Files::Input_File& file, Reference_Queu
 
 namespace {
 
+// The longest part whose cuts both lay near their marks: one that a block
+// of a little more holds whole, with every line in it.
+std::uint64_t Longest_Near_Part(std::size_t part_size) {
+  return part_size + Cut_Window(part_size);
+}
+
 // A part's line numbers are counted from this, so that a number that a page
 // end restarted is told from one to be added to the lines before the part.
 constexpr std::int64_t Counted_From_Part = std::int64_t{1} << 40;
@@ -105,7 +107,7 @@ struct Part_Work {
   std::exception_ptr Failure;
   // The part whose work this is, once formatted: until then the slot may
   // still hold the part before.
-  std::size_t Done_Part = static_cast<std::size_t>(-1);
+  std::atomic<std::size_t> Done_Part{static_cast<std::size_t>(-1)};
   std::condition_variable Formatted;  // the caller waits for Done_Part
   std::condition_variable Turn;       // its thread waits to write it
 };
@@ -123,7 +125,7 @@ public:
         Parts_(parts),
         Section_(section),
         Longest_Near_(Longest_Near_Part(part_size)) {
-    Slots_.resize(threads * 2);
+    Slots_.resize(threads * 4);
     for (auto& slot : Slots_) slot = std::make_unique<Part_Work>();
     Threads_.reserve(threads);
     try {
@@ -142,25 +144,39 @@ public:
   // its turn comes.
   bool Is_Shared(const Line_Part& part) const { return part.Length <= Longest_Near_; }
 
+  // A thread put to sleep to wait would wake tens of microseconds after
+  // what it waits for, once a part; that usually comes sooner, so it is
+  // first waited for awake, for a while.
+  template <typename Condition>
+  static void Spin_Until(const Condition& condition) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+    for (unsigned round = 1; !condition(); ++round) {
+      if (round % 64 == 0 && std::chrono::steady_clock::now() > until) return;
+    }
+  }
+
   // The work on part Index, once formatted; the caller may read its names
   // until it says they are queued.
   const Part_Work& Wait_For(std::size_t index) {
     Part_Work& work = *Slots_[index % Slots_.size()];
     std::unique_lock<std::mutex> lock(Mutex_);
-    work.Formatted.wait(lock, [&] { return work.Done_Part == index; });
+    lock.unlock();
+    Spin_Until([&] { return work.Done_Part.load(std::memory_order_acquire) == index; });
+    lock.lock();
+    work.Formatted.wait(lock, [&] { return work.Done_Part.load() == index; });
     return work;
   }
   // The names of the next part are queued.
   void Queued_Next() {
     const std::lock_guard<std::mutex> lock(Mutex_);
     ++Queued_;
-    if (Queued_ <= Written_) Room_.notify_one();
+    if (Queued_ <= Written_.load()) Room_.notify_one();
   }
   // Waits until the parts before Index are written; raises a failure of the
   // writing.
   void Wait_Until_Written(std::size_t index) {
     std::unique_lock<std::mutex> lock(Mutex_);
-    Written_Up_To_.wait(lock, [&] { return Written_ >= index; });
+    Written_Up_To_.wait(lock, [&] { return Written_.load() >= index; });
     if (Write_Failure_) std::rethrow_exception(Write_Failure_);
   }
   // Part Index, not shared, is written by the caller.
@@ -182,10 +198,10 @@ private:
 
   // Part Index is written: the next part's turn comes. Under the mutex.
   void Pass_Turn(std::size_t index) {
-    Written_ = index + 1;
-    Slots_[Written_ % Slots_.size()]->Turn.notify_one();
+    Written_.store(index + 1, std::memory_order_release);
+    Slots_[(index + 1) % Slots_.size()]->Turn.notify_one();
     Written_Up_To_.notify_one();
-    if (Written_ <= Queued_) Room_.notify_one();
+    if (index + 1 <= Queued_) Room_.notify_one();
   }
 
   void Work() {
@@ -196,7 +212,7 @@ private:
       std::unique_lock<std::mutex> lock(Mutex_);
       Room_.wait(lock, [&] {
         return Stopping_ || Next_ >= Parts_.size() ||
-               Next_ < std::min(Written_, Queued_) + Slots_.size();
+               Next_ < std::min(Written_.load(), Queued_) + Slots_.size();
       });
       if (Stopping_ || Next_ >= Parts_.size()) return;
       const std::size_t index = Next_++;
@@ -205,10 +221,13 @@ private:
       const bool shared = Is_Shared(Parts_[index]);
       if (shared) Format(reader, Parts_[index], work);
       lock.lock();
-      work.Done_Part = index;
+      work.Done_Part.store(index, std::memory_order_release);
       work.Formatted.notify_one();
       if (!shared) continue;
-      work.Turn.wait(lock, [&] { return Stopping_ || Written_ == index; });
+      lock.unlock();
+      Spin_Until([&] { return Written_.load(std::memory_order_acquire) == index; });
+      lock.lock();
+      work.Turn.wait(lock, [&] { return Stopping_ || Written_.load() == index; });
       if (Stopping_) return;
       lock.unlock();
       std::exception_ptr failure;
@@ -256,7 +275,9 @@ private:
   std::condition_variable Written_Up_To_;
   std::size_t Next_ = 0;             // the next part a thread takes
   std::size_t Queued_ = 0;           // the parts whose names the caller queued
-  std::size_t Written_ = 0;          // the parts written
+  // The parts written; read without the mutex by a thread whose turn is
+  // near, written under it.
+  std::atomic<std::size_t> Written_{0};
   std::exception_ptr Write_Failure_;
   bool Stopping_ = false;
   std::vector<std::thread> Threads_;
@@ -316,7 +337,7 @@ std::size_t Threads_For(const Parallel_Shape& shape, std::size_t parts) {
   if (threads == 0) {
     // Past a few, the writes of the document, one at a time, are what waits.
     const unsigned processors = std::thread::hardware_concurrency();
-    threads = std::clamp<std::size_t>(processors > 1 ? processors - 1 : 1, 1, 4);
+    threads = std::clamp<std::size_t>(processors > 1 ? processors - 1 : 1, 1, 5);
   }
   return std::min(threads, parts);
 }

@@ -319,14 +319,15 @@ void Output_File::Put_Unbroken_Through(std::string_view text) {
 void Output_File::Put_Converted(std::string_view text) {
   if (Kind_ == Kind::Closed) throw Device_Error(File_Message(Name_, "File not open"));
   if (text.empty()) return;
-  if (text.size() > Buffer_.size() - Used_) {
+  // A block of the size of the buffer or near it goes out as it is: copied
+  // into the buffer, it would pass through memory once more.
+  if (text.size() >= Buffer_.size() / 4) {
     Drain();
-    if (text.size() >= Buffer_.size()) {
-      Write_Raw(text.data(), text.size());
-    } else {
-      std::memcpy(Buffer_.data(), text.data(), text.size());
-      Used_ = text.size();
-    }
+    Write_Raw(text.data(), text.size());
+  } else if (text.size() > Buffer_.size() - Used_) {
+    Drain();
+    std::memcpy(Buffer_.data(), text.data(), text.size());
+    Used_ = text.size();
   } else {
     std::memcpy(Buffer_.data() + Used_, text.data(), text.size());
     Used_ += text.size();

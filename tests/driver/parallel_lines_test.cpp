@@ -75,6 +75,8 @@ Pass_Result In_Parallel(const std::string& name, const Parallel_Shape& shape) {
 void Expect_Parts_Cover(const std::string& name, const std::string& text, std::size_t part_size) {
   Text_Files::Input_File file;
   file.Open(name);
+  // Without reads at an offset a file is never cut.
+  if (!file.Can_Read_Beside()) return;
   std::uint64_t next = 0;
   for (const Line_Part& part : Cut_Into_Parts(file, part_size)) {
     EXPECT_EQ(part.Offset, next);
