@@ -84,18 +84,15 @@ namespace {
 
 // The longest part whose cuts both lay near their marks: one that a block
 // of a little more holds whole, with every line in it.
-std::uint64_t Longest_Near_Part(std::size_t part_size) {
-  return part_size + Cut_Window(part_size);
-}
+std::uint64_t Longest_Near_Part(std::size_t part_size) { return part_size + Cut_Window(part_size); }
 
 // A part's line numbers are counted from this, so that a number that a page
 // end restarted is told from one to be added to the lines before the part.
 constexpr std::int64_t Counted_From_Part = std::int64_t{1} << 40;
 
 std::int64_t Line_In_File(std::int64_t first_line_of_part, std::int64_t line_in_part) {
-  return line_in_part >= Counted_From_Part
-             ? first_line_of_part + (line_in_part - Counted_From_Part)
-             : line_in_part;
+  return line_in_part >= Counted_From_Part ? first_line_of_part + (line_in_part - Counted_From_Part)
+                                           : line_in_part;
 }
 
 // What a thread made of a part.
@@ -121,10 +118,7 @@ class Part_Workers {
 public:
   Part_Workers(const Text_Files::Input_File& file, const std::vector<Line_Part>& parts,
                Section_Writer& section, std::size_t part_size, std::size_t threads)
-      : File_(file),
-        Parts_(parts),
-        Section_(section),
-        Longest_Near_(Longest_Near_Part(part_size)) {
+      : File_(file), Parts_(parts), Section_(section), Longest_Near_(Longest_Near_Part(part_size)) {
     Slots_.resize(threads * 4);
     for (auto& slot : Slots_) slot = std::make_unique<Part_Work>();
     Threads_.reserve(threads);
@@ -273,8 +267,8 @@ private:
   std::mutex Mutex_;
   std::condition_variable Room_;
   std::condition_variable Written_Up_To_;
-  std::size_t Next_ = 0;             // the next part a thread takes
-  std::size_t Queued_ = 0;           // the parts whose names the caller queued
+  std::size_t Next_ = 0;    // the next part a thread takes
+  std::size_t Queued_ = 0;  // the parts whose names the caller queued
   // The parts written; read without the mutex by a thread whose turn is
   // near, written under it.
   std::atomic<std::size_t> Written_{0};

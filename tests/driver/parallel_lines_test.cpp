@@ -104,10 +104,11 @@ const std::vector<std::string> Texts = {
 
 // The bytes a model is made of, rules of line and page ends among them.
 std::string Random_Text(std::mt19937& random, std::size_t pieces) {
-  static const std::vector<std::string> Pieces = {
-      "\n",          "\r\n",           "\f",          "\x1a",        "\r",
-      "1 16 0 0 0 ", "a.dat",          "B.Dat",       "0 FILE ",     "0 Was: ",
-      "   ",         "2 24 1 2 3 4\n", "1 1 x.dat\n", "1 1 y.dat\n", "0 file z.dat\r\n"};
+  static const std::vector<std::string> Pieces = {"\n",          "\r\n",        "\f",
+                                                  "\x1a",        "\r",          "1 16 0 0 0 ",
+                                                  "a.dat",       "B.Dat",       "0 FILE ",
+                                                  "0 Was: ",     "   ",         "2 24 1 2 3 4\n",
+                                                  "1 1 x.dat\n", "1 1 y.dat\n", "0 file z.dat\r\n"};
   std::string text;
   std::uniform_int_distribution<std::size_t> pick(0, Pieces.size() - 1);
   for (std::size_t i = 0; i < pieces; ++i) text += Pieces[pick(random)];
