@@ -7,6 +7,7 @@
 #include "ldraw/meta_commands.hpp"
 #include "ldraw/subfile_references.hpp"
 #include "support/file_system.hpp"
+#include "support/letter_case.hpp"
 
 namespace Tessaro {
 
@@ -14,6 +15,7 @@ std::int64_t Pass_Lines(Text_Files::Input_File& file, Reference_Queue* reference
                         Section_Writer* section) {
   std::int64_t bad_line = 0;
   std::string name;
+  std::string lowered(File_System::Longest_Name, '\0');
   Reference_Pieces long_line(File_System::Longest_Name);
   while (!file.End_Of_File()) {
     Text_Files::Input_File::Line_Piece piece = file.Read_Line_Piece();
@@ -27,9 +29,12 @@ std::int64_t Pass_Lines(Text_Files::Input_File& file, Reference_Queue* reference
         const char lead = first == std::string_view::npos ? ' ' : piece.Text[first];
         if (section != nullptr)
           section->Put_Line(piece.Text, lead == '0' && Is_File_Command(piece.Text));
-        if (references != nullptr && lead == '1' && Find_Subfile_Name(piece.Text, name) &&
-            name.size() <= File_System::Longest_Name) {
-          references->Queue(name);
+        if (references != nullptr && lead == '1') {
+          // Lowered into a buffer of the longest name, never resized.
+          const std::string_view text = Subfile_Name_Text(piece.Text);
+          if (!text.empty() && text.size() <= File_System::Longest_Name) {
+            references->Queue(To_Lower_Into(text, lowered.data()));
+          }
         }
         continue;
       }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 
 namespace Tessaro {
 
@@ -20,8 +19,29 @@ std::uint32_t Stored_Hash(const char* record) {
 
 }  // namespace
 
+// A word at a time, since names are short and every reference costs a hash;
+// the last steps mix every bit of the name into the high bits the tags take.
 std::uint32_t Queued_Names::Hash(std::string_view name) {
-  return static_cast<std::uint32_t>(std::hash<std::string_view>{}(name));
+  constexpr std::uint64_t Multiplier = 0xBF58476D1CE4E5B9u;
+  std::uint64_t hash = 0x9E3779B97F4A7C15u ^ name.size();
+  const char* bytes = name.data();
+  std::size_t left = name.size();
+  for (; left >= sizeof(std::uint64_t); left -= sizeof(std::uint64_t)) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    hash = (hash ^ word) * Multiplier;
+    hash ^= hash >> 31;
+    bytes += sizeof word;
+  }
+  std::uint64_t tail = 0;
+  for (std::size_t i = 0; i < left; ++i) {
+    tail |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
+  }
+  hash = (hash ^ tail) * Multiplier;
+  hash ^= hash >> 29;
+  hash *= 0x94D049BB133111EBu;
+  hash ^= hash >> 32;
+  return static_cast<std::uint32_t>(hash);
 }
 
 std::uint8_t Queued_Names::Tag_Of(std::uint32_t hash) {

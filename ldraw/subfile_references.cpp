@@ -24,14 +24,25 @@ bool Is_Subfile_Command(std::string_view line) {
   }
 }
 
+// Every reference passes here: plain loops, each byte looked at once.
+std::string_view Subfile_Name_Text(std::string_view line) {
+  std::size_t start = 0;
+  std::size_t end = line.size();
+  while (start < end && line[start] == ' ') ++start;
+  while (end > start && line[end - 1] == ' ') --end;
+  if (!Is_Reference(line.substr(start, end - start))) return {};
+  // The second character is a space and the last is not, so the name after
+  // the last space is never empty.
+  std::size_t name = end;
+  while (line[name - 1] != ' ') --name;
+  return line.substr(name, end - name);
+}
+
 bool Find_Subfile_Name(std::string_view line, std::string& name) {
-  const std::string_view trimmed = Trim_Spaces(line);
-  if (!Is_Reference(trimmed)) return false;
+  const std::string_view text = Subfile_Name_Text(line);
+  if (text.empty()) return false;
   try {
-    // The second character is a space and the last is not, so the name
-    // after the last space is never empty.
-    const std::size_t last_space = trimmed.rfind(' ');
-    To_Lower(trimmed.substr(last_space + 1), name);
+    To_Lower(text, name);
   } catch (...) {
     Text_Files::Current_Error().Put_Line(
         "Tessaro.Extract_Subfile_Name: An unexpected exception occured. Aborting...");

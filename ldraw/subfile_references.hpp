@@ -26,4 +26,8 @@ void Extract_Subfile_Name(std::string_view line, std::string& name);
 // untouched, when Line is no sub-file reference.
 bool Find_Subfile_Name(std::string_view line, std::string& name);
 
+// The file name of a sub-file reference as Line spells it, before lower
+// casing (a view into Line); empty when Line is no sub-file reference.
+std::string_view Subfile_Name_Text(std::string_view line);
+
 }  // namespace Tessaro

@@ -41,27 +41,28 @@ bool Is_Capital(unsigned code) { return code >= 0xC0 && code <= 0xDE && code != 
 bool Is_Small(unsigned code) { return code >= 0xE0 && code <= 0xFE && code != 0xF7; }
 
 template <bool Lower>
-void Map_Case(std::string& result) {
-  for (std::size_t i = 0; i < result.size();) {
+void Map_Case(char* data, std::size_t size) {
+  const std::string_view result(data, size);
+  for (std::size_t i = 0; i < size;) {
     const auto byte = static_cast<unsigned char>(result[i]);
     if (byte < 0x80) {
-      if (Lower && byte >= 'A' && byte <= 'Z') result[i] = static_cast<char>(byte + 32);
-      if (!Lower && byte >= 'a' && byte <= 'z') result[i] = static_cast<char>(byte - 32);
+      if (Lower && byte >= 'A' && byte <= 'Z') data[i] = static_cast<char>(byte + 32);
+      if (!Lower && byte >= 'a' && byte <= 'z') data[i] = static_cast<char>(byte - 32);
       ++i;
       continue;
     }
     const std::size_t length = Sequence_Length(result, i);
     if (length == 0) {
-      if (Lower && Is_Capital(byte)) result[i] = static_cast<char>(byte + 32);
-      if (!Lower && Is_Small(byte)) result[i] = static_cast<char>(byte - 32);
+      if (Lower && Is_Capital(byte)) data[i] = static_cast<char>(byte + 32);
+      if (!Lower && Is_Small(byte)) data[i] = static_cast<char>(byte - 32);
       ++i;
       continue;
     }
     if (length == 2 && byte == 0xC3) {
       // U+00C0-U+00FF: the second byte carries the low six bits.
       const unsigned code = 0xC0u + (static_cast<unsigned char>(result[i + 1]) & 0x3Fu);
-      if (Lower && Is_Capital(code)) result[i + 1] = static_cast<char>(result[i + 1] + 0x20);
-      if (!Lower && Is_Small(code)) result[i + 1] = static_cast<char>(result[i + 1] - 0x20);
+      if (Lower && Is_Capital(code)) data[i + 1] = static_cast<char>(data[i + 1] + 0x20);
+      if (!Lower && Is_Small(code)) data[i + 1] = static_cast<char>(data[i + 1] - 0x20);
     }
     i += length;
   }
@@ -80,46 +81,47 @@ std::uint64_t Lower_Ascii_Word(std::uint64_t word) {
 
 }  // namespace
 
-void To_Lower(std::string_view text, std::string& result) {
+std::string_view To_Lower_Into(std::string_view text, char* into) {
   // Nearly every name is plain ASCII: lowered here a word at a time as it is
-  // copied; only a name with other bytes takes the rule for characters.
+  // copied, its last bytes one at a time; only a name with other bytes takes
+  // the rule for characters.
   constexpr std::uint64_t High_Bits = 0x8080808080808080u;
-  result.resize(text.size());
-  char* lowered = result.data();
-  const char* bytes = text.data();
-  std::size_t left = text.size();
-  std::uint64_t word;
-  for (; left >= sizeof word; left -= sizeof word) {
-    std::memcpy(&word, bytes, sizeof word);
+  const std::size_t size = text.size();
+  const char* const bytes = text.data();
+  std::size_t done = 0;
+  for (; size - done >= sizeof(std::uint64_t); done += sizeof(std::uint64_t)) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + done, sizeof word);
     if ((word & High_Bits) != 0) break;
     word = Lower_Ascii_Word(word);
-    std::memcpy(lowered, &word, sizeof word);
-    bytes += sizeof word;
-    lowered += sizeof word;
+    std::memcpy(into + done, &word, sizeof word);
   }
-  if (left < sizeof word) {
-    if (left == 0) return;
-    word = 0;
-    std::memcpy(&word, bytes, left);
-    if ((word & High_Bits) == 0) {
-      word = Lower_Ascii_Word(word);
-      std::memcpy(lowered, &word, left);
-      return;
-    }
+  for (; done < size; ++done) {
+    const auto byte = static_cast<unsigned char>(bytes[done]);
+    if (byte >= 0x80) break;
+    into[done] = static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte + 32 : byte);
   }
-  result.assign(text);
-  Map_Case<true>(result);
+  if (done < size) {
+    std::memcpy(into + done, bytes + done, size - done);
+    Map_Case<true>(into, size);
+  }
+  return {into, size};
+}
+
+void To_Lower(std::string_view text, std::string& result) {
+  result.resize(text.size());
+  To_Lower_Into(text, result.data());
 }
 
 std::string To_Lower(std::string_view text) {
   std::string result(text);
-  Map_Case<true>(result);
+  Map_Case<true>(result.data(), result.size());
   return result;
 }
 
 std::string To_Upper(std::string_view text) {
   std::string result(text);
-  Map_Case<false>(result);
+  Map_Case<false>(result.data(), result.size());
   return result;
 }
 

@@ -16,6 +16,8 @@ namespace Tessaro {
 std::string To_Lower(std::string_view text);
 // The same into Result, whose storage is reused: no allocation per call.
 void To_Lower(std::string_view text, std::string& result);
+// The same into the Text.size() bytes at Into; returns them.
+std::string_view To_Lower_Into(std::string_view text, char* into);
 std::string To_Upper(std::string_view text);
 
 }  // namespace Tessaro
