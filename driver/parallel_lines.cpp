@@ -119,7 +119,9 @@ public:
   Part_Workers(const Text_Files::Input_File& file, const std::vector<Line_Part>& parts,
                Section_Writer& section, std::size_t part_size, std::size_t threads)
       : File_(file), Parts_(parts), Section_(section), Longest_Near_(Longest_Near_Part(part_size)) {
-    Slots_.resize(threads * 4);
+    // A part for each thread and a few formatted ahead of the writes: more
+    // would hold memory and win no time.
+    Slots_.resize(threads + 5);
     for (auto& slot : Slots_) slot = std::make_unique<Part_Work>();
     Threads_.reserve(threads);
     try {
@@ -243,9 +245,9 @@ private:
     work.Bad_Line = 0;
     try {
       work.Names.Clear();
-      // Lines grow by a CR each, and rarely by more.
+      // Lines grow by a CR each, and rarely by more; more spills over.
       if (!work.Lines.Is_Open()) {
-        work.Lines.Collect(static_cast<std::size_t>(Longest_Near_ + Longest_Near_ / 4 + 64));
+        work.Lines.Collect(static_cast<std::size_t>(Longest_Near_ + Longest_Near_ / 16 + 64));
       }
       work.Lines.Clear_Collected();
       reader.Read_Beside(File_, part.Offset, part.Length, Counted_From_Part);
