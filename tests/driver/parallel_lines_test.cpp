@@ -41,8 +41,9 @@ struct Pass_Result {
   bool operator==(const Pass_Result&) const = default;
 };
 
-// One reader, one thread: the reading every other way must give.
-Pass_Result One_Reader(const std::string& name) {
+// Runs Pass over the named file into a section in memory.
+template <typename Pass>
+Pass_Result Passed(const std::string& name, const Pass& pass) {
   Text_Files::Input_File file;
   file.Open(name);
   Text_Files::Output_File memory;
@@ -50,24 +51,23 @@ Pass_Result One_Reader(const std::string& name) {
   Section_Writer section(memory, false);
   First_Names names;
   Pass_Result result;
-  result.Bad_Line = Pass_Lines(file, &names, &section);
+  result.Bad_Line = pass(file, names, section);
   result.Names = names.Names;
   result.Section = std::string(memory.Collected());
   return result;
 }
 
+// One reader, one thread: the reading every other way must give.
+Pass_Result One_Reader(const std::string& name) {
+  return Passed(name, [](Text_Files::Input_File& file, First_Names& names,
+                         Section_Writer& section) { return Pass_Lines(file, &names, &section); });
+}
+
 Pass_Result In_Parallel(const std::string& name, const Parallel_Shape& shape) {
-  Text_Files::Input_File file;
-  file.Open(name);
-  Text_Files::Output_File memory;
-  memory.Collect(1024);
-  Section_Writer section(memory, false);
-  First_Names names;
-  Pass_Result result;
-  result.Bad_Line = Pass_Lines_In_Parallel(file, names, section, shape);
-  result.Names = names.Names;
-  result.Section = std::string(memory.Collected());
-  return result;
+  return Passed(name,
+                [&](Text_Files::Input_File& file, First_Names& names, Section_Writer& section) {
+                  return Pass_Lines_In_Parallel(file, names, section, shape);
+                });
 }
 
 // The parts follow each other from the file's start to its end, and each
