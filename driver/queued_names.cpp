@@ -85,7 +85,7 @@ Queued_Names::Record Queued_Names::Store(std::string_view name, std::uint32_t ha
   const std::size_t size = Header_Size + name.size();
   if (size > Left_) {
     const std::size_t block = std::max(size, Block_Size);
-    Blocks_.push_back(std::make_unique<char[]>(block));
+    Blocks_.push_back(std::make_unique_for_overwrite<char[]>(block));
     Free_ = Blocks_.back().get();
     Left_ = block;
   }

@@ -170,7 +170,8 @@ void Input_File::Reached_Stream_End() {
 // read and no second one to find its end. False when nothing is left.
 bool Input_File::Fill() {
   if (At_Stream_End_) return false;
-  if (!Buffer_) Buffer_ = std::make_unique<char[]>(Block_Size_);
+  // Left uninitialised: a small file touches only the pages it fills.
+  if (!Buffer_) Buffer_ = std::make_unique_for_overwrite<char[]>(Block_Size_);
   if (Start_ > 0) {
     std::memmove(Buffer_.get(), Buffer_.get() + Start_, Limit_ - Start_);
     Limit_ -= Start_;

@@ -44,6 +44,12 @@ constexpr std::size_t Console_Piece = 16 * 1024;
 
 Output_File::Output_File() = default;
 
+void Output_File::Size_Buffer(std::size_t size) {
+  if (size == Buffer_Size_) return;
+  Buffer_.reset(new char[size]);
+  Buffer_Size_ = size;
+}
+
 Output_File::Output_File(Kind kind, std::FILE* stream, std::string name, bool line_by_line,
                          Output_File* drained_first)
     : Kind_(kind),
@@ -51,7 +57,7 @@ Output_File::Output_File(Kind kind, std::FILE* stream, std::string name, bool li
       Name_(std::move(name)),
       Line_By_Line_(line_by_line),
       Drained_First_(drained_first) {
-  Buffer_.resize(Block_Size);
+  Size_Buffer(Block_Size);
 #if defined(_WIN32)
   Console_ = Console_Of(stream);
 #endif
@@ -86,7 +92,7 @@ void Output_File::Write_To(std::FILE* stream, const std::string& name) {
     if (Is_Open()) Close();
     // Everything that can run out of memory comes before the file counts
     // as open: an open file is one that closing can write into.
-    Buffer_.resize(Block_Size);
+    Size_Buffer(Block_Size);
     Name_ = name;
     Registry().reserve(Registry().size() + 1);
   } catch (...) {
@@ -105,7 +111,7 @@ void Output_File::Write_To(std::FILE* stream, const std::string& name) {
 
 void Output_File::Collect(std::size_t expected) {
   if (Is_Open()) Close();
-  Buffer_.resize(std::max<std::size_t>(expected, 2));
+  Size_Buffer(std::max<std::size_t>(expected, 2));
   Spilled_.clear();
   Kind_ = Kind::Memory;
   Name_ = "(memory)";
@@ -116,7 +122,7 @@ void Output_File::Collect(std::size_t expected) {
 }
 
 std::string_view Output_File::Collected() {
-  if (Spilled_.empty()) return {Buffer_.data(), Used_};
+  if (Spilled_.empty()) return {Buffer_.get(), Used_};
   Drain();
   return Spilled_;
 }
@@ -253,7 +259,7 @@ void Output_File::Drain() {
   if (Drained_First_ != nullptr && Drained_First_->Used_ > 0) Drained_First_->Drain();
   const std::size_t used = Used_;
   Used_ = 0;
-  Write_Raw(Buffer_.data(), used);
+  Write_Raw(Buffer_.get(), used);
   // The standard streams keep their C buffers (others may have written to
   // them before us); push them through so a failure shows here.
   if (Kind_ != Kind::File && Kind_ != Kind::Memory && std::fflush(Stream_) != 0) {
@@ -272,16 +278,16 @@ void Output_File::Put(std::string_view text) {
     const std::size_t length =
         found == nullptr ? text.size()
                          : static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
-    if (length > Buffer_.size() - Used_) {
+    if (length > Buffer_Size_ - Used_) {
       Drain();
-      if (length >= Buffer_.size()) {
+      if (length >= Buffer_Size_) {
         Write_Raw(text.data(), length);
       } else {
-        std::memcpy(Buffer_.data() + Used_, text.data(), length);
+        std::memcpy(Buffer_.get() + Used_, text.data(), length);
         Used_ += length;
       }
     } else {
-      std::memcpy(Buffer_.data() + Used_, text.data(), length);
+      std::memcpy(Buffer_.get() + Used_, text.data(), length);
       Used_ += length;
     }
     if (found == nullptr) break;
@@ -306,10 +312,10 @@ void Output_File::Put_Unbroken_Through(std::string_view text) {
   if (Kind_ == Kind::Closed) throw Device_Error(File_Message(Name_, "File not open"));
   if (text.empty()) return;
   Drain();
-  if (text.size() >= Buffer_.size()) {
+  if (text.size() >= Buffer_Size_) {
     Write_Raw(text.data(), text.size());
   } else {
-    std::memcpy(Buffer_.data() + Used_, text.data(), text.size());
+    std::memcpy(Buffer_.get() + Used_, text.data(), text.size());
     Used_ += text.size();
   }
   Wrote_Anything_ = true;
@@ -321,15 +327,15 @@ void Output_File::Put_Converted(std::string_view text) {
   if (text.empty()) return;
   // A block of the size of the buffer or near it goes out as it is: copied
   // into the buffer, it would pass through memory once more.
-  if (text.size() >= Buffer_.size() / 4) {
+  if (text.size() >= Buffer_Size_ / 4) {
     Drain();
     Write_Raw(text.data(), text.size());
-  } else if (text.size() > Buffer_.size() - Used_) {
+  } else if (text.size() > Buffer_Size_ - Used_) {
     Drain();
-    std::memcpy(Buffer_.data(), text.data(), text.size());
+    std::memcpy(Buffer_.get(), text.data(), text.size());
     Used_ = text.size();
   } else {
-    std::memcpy(Buffer_.data() + Used_, text.data(), text.size());
+    std::memcpy(Buffer_.get() + Used_, text.data(), text.size());
     Used_ += text.size();
   }
   Wrote_Anything_ = true;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,12 +49,12 @@ public:
   // Put of a text that holds no line feed, such as a piece of a line that
   // Input_File gave: nothing in it needs translating.
   void Put_Unbroken(std::string_view text) {
-    if (Kind_ == Kind::Closed || text.size() > Buffer_.size() - Used_) {
+    if (Kind_ == Kind::Closed || text.size() > Buffer_Size_ - Used_) {
       Put_Unbroken_Through(text);
       return;
     }
     if (text.empty()) return;
-    std::memcpy(Buffer_.data() + Used_, text.data(), text.size());
+    std::memcpy(Buffer_.get() + Used_, text.data(), text.size());
     Used_ += text.size();
     Wrote_Anything_ = true;
     Line_Open_ = true;
@@ -90,7 +91,7 @@ private:
   void Put_Unbroken_Through(std::string_view text);
   // Writes one terminator as CR LF. A terminal gets each line at once.
   void End_Line() {
-    if (Buffer_.size() - Used_ < 2) Drain();
+    if (Buffer_Size_ - Used_ < 2) Drain();
     Buffer_[Used_++] = Carriage_Return;
     Buffer_[Used_++] = Line_Feed;
     Wrote_Anything_ = true;
@@ -106,7 +107,11 @@ private:
   std::string Name_;
   bool Line_By_Line_ = false;  // each terminator flushes
   Output_File* Drained_First_ = nullptr;
-  std::vector<char> Buffer_;
+  // Sized once, left uninitialised: its pages are touched only as bytes
+  // are put, so a stream that writes little costs little.
+  void Size_Buffer(std::size_t size);
+  std::unique_ptr<char[]> Buffer_;
+  std::size_t Buffer_Size_ = 0;
   std::size_t Used_ = 0;
   bool Line_Open_ = false;  // the last line written has no terminator yet
   bool Wrote_Anything_ = false;
