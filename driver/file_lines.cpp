@@ -15,7 +15,10 @@ std::int64_t Pass_Lines(Text_Files::Input_File& file, Reference_Queue* reference
                         Section_Writer* section) {
   std::int64_t bad_line = 0;
   std::string name;
-  std::string lowered(File_System::Longest_Name, '\0');
+  // Sized once a thread: a run of many small files would otherwise pay an
+  // allocation and a clearing of the longest name for every file.
+  thread_local std::string lowered;
+  if (lowered.size() < File_System::Longest_Name) lowered.resize(File_System::Longest_Name);
   Reference_Pieces long_line(File_System::Longest_Name);
   while (!file.End_Of_File()) {
     Text_Files::Input_File::Line_Piece piece = file.Read_Line_Piece();
