@@ -20,24 +20,30 @@ std::uint32_t Stored_Hash(const char* record) {
 }  // namespace
 
 // A word at a time, since names are short and every reference costs a hash;
-// the last steps mix every bit of the name into the high bits the tags take.
+// the last word may overlap the one before. The last steps mix every bit of
+// the name into the high bits that the tags take.
 std::uint32_t Queued_Names::Hash(std::string_view name) {
+  constexpr std::size_t Word = sizeof(std::uint64_t);
   constexpr std::uint64_t Multiplier = 0xBF58476D1CE4E5B9u;
-  std::uint64_t hash = 0x9E3779B97F4A7C15u ^ name.size();
-  const char* bytes = name.data();
-  std::size_t left = name.size();
-  for (; left >= sizeof(std::uint64_t); left -= sizeof(std::uint64_t)) {
+  const std::size_t size = name.size();
+  std::uint64_t hash = 0x9E3779B97F4A7C15u ^ size;
+  const auto mix_word_at = [&](std::size_t at) {
     std::uint64_t word;
-    std::memcpy(&word, bytes, sizeof word);
+    std::memcpy(&word, name.data() + at, Word);
     hash = (hash ^ word) * Multiplier;
     hash ^= hash >> 31;
-    bytes += sizeof word;
+  };
+  if (size >= Word) {
+    std::size_t at = 0;
+    for (; at + Word <= size; at += Word) mix_word_at(at);
+    if (at < size) mix_word_at(size - Word);
+  } else {
+    std::uint64_t word = 0;
+    for (std::size_t at = 0; at < size; ++at) {
+      word |= static_cast<std::uint64_t>(static_cast<unsigned char>(name[at])) << (8 * at);
+    }
+    hash = (hash ^ word) * Multiplier;
   }
-  std::uint64_t tail = 0;
-  for (std::size_t i = 0; i < left; ++i) {
-    tail |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
-  }
-  hash = (hash ^ tail) * Multiplier;
   hash ^= hash >> 29;
   hash *= 0x94D049BB133111EBu;
   hash ^= hash >> 32;

@@ -83,26 +83,34 @@ std::uint64_t Lower_Ascii_Word(std::uint64_t word) {
 
 std::string_view To_Lower_Into(std::string_view text, char* into) {
   // Nearly every name is plain ASCII: lowered here a word at a time as it is
-  // copied, its last bytes one at a time; only a name with other bytes takes
-  // the rule for characters.
+  // copied; the last word may overlap the one before, which lowering again
+  // leaves as it is. Shorter names go a byte at a time. Only a name with
+  // other bytes takes the rule for characters.
+  constexpr std::size_t Word = sizeof(std::uint64_t);
   constexpr std::uint64_t High_Bits = 0x8080808080808080u;
   const std::size_t size = text.size();
   const char* const bytes = text.data();
-  std::size_t done = 0;
-  for (; size - done >= sizeof(std::uint64_t); done += sizeof(std::uint64_t)) {
+  const auto lower_word_at = [&](std::size_t at) {
     std::uint64_t word;
-    std::memcpy(&word, bytes + done, sizeof word);
-    if ((word & High_Bits) != 0) break;
+    std::memcpy(&word, bytes + at, Word);
+    if ((word & High_Bits) != 0) return false;
     word = Lower_Ascii_Word(word);
-    std::memcpy(into + done, &word, sizeof word);
+    std::memcpy(into + at, &word, Word);
+    return true;
+  };
+  bool ascii = true;
+  if (size >= Word) {
+    for (std::size_t at = 0; ascii && at + Word <= size; at += Word) ascii = lower_word_at(at);
+    if (ascii && size % Word != 0) ascii = lower_word_at(size - Word);
+  } else {
+    for (std::size_t at = 0; ascii && at < size; ++at) {
+      const auto byte = static_cast<unsigned char>(bytes[at]);
+      ascii = byte < 0x80;
+      into[at] = static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte + 32 : byte);
+    }
   }
-  for (; done < size; ++done) {
-    const auto byte = static_cast<unsigned char>(bytes[done]);
-    if (byte >= 0x80) break;
-    into[done] = static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte + 32 : byte);
-  }
-  if (done < size) {
-    std::memcpy(into + done, bytes + done, size - done);
+  if (!ascii) {
+    std::memcpy(into, bytes, size);
     Map_Case<true>(into, size);
   }
   return {into, size};
