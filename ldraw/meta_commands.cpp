@@ -24,7 +24,17 @@ bool Is_Meta_Command(std::string_view line, std::string_view command) {
     // The case mapping keeps the length of every text, so words of another
     // length never match.
     if (word.size() != command.size()) return false;
-    return To_Upper(word) == To_Upper(command);
+    // The mapping never takes a character outside ASCII onto one inside, nor
+    // back: a command of ASCII letters is matched byte by byte, without
+    // making two strings for every line.
+    bool ascii = true;
+    for (const char c : command) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (!ascii) return To_Upper(word) == To_Upper(command);
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+    for (std::size_t i = 0; i < word.size(); ++i) {
+      if (upper(word[i]) != upper(command[i])) return false;
+    }
+    return true;
   } catch (...) {
     Text_Files::Current_Error().Put_Line(
         "Tessaro.Is_Meta_Command: An unexpected exception occured. Aborting...");

@@ -47,7 +47,9 @@ bool Means_Absent(int code) {
 
 Opening Absent(int code) {
   Opening opening;
-  opening.Absence = std::strerror(code);
+  // Most names of a model have no file here: their reason is spelled once.
+  static const std::string nothing_there = std::strerror(ENOENT);
+  opening.Absence = code == ENOENT ? nothing_there : std::strerror(code);
   opening.Nothing_There = code == ENOENT || code == ENOTDIR;
   return opening;
 }

@@ -30,6 +30,14 @@ TEST(Is_Meta_Command, RecognisesFileLinesInAnyCase) {
       {"   ", false},
       {"\t0 FILE x", false},
       {"0 FILE\r", false},
+      // Of the command's length in bytes, but another word: letters beyond
+      // ASCII, and the characters next to the ASCII letters.
+      {"0 F\xC3\x8DL x", false},
+      {"0 FIL\xC5 x", false},
+      {"0 fil{ x", false},
+      {"0 `ile x", false},
+      {"0 [ILE x", false},
+      {"0 @ILE x", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Is_Meta_Command(c.Line, "File"), c.Matches) << '"' << c.Line << '"';
