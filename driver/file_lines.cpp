@@ -30,8 +30,9 @@ std::int64_t Pass_Lines(Text_Files::Input_File& file, Reference_Queue* reference
         // reference nor meta-command, are asked nothing.
         const std::size_t first = piece.Text.find_first_not_of(' ');
         const char lead = first == std::string_view::npos ? ' ' : piece.Text[first];
-        if (section != nullptr)
+        if (section != nullptr) {
           section->Put_Line(piece.Text, lead == '0' && Is_File_Command(piece.Text));
+        }
         if (references != nullptr && lead == '1') {
           // Lowered into a buffer of the longest name, never resized.
           const std::string_view text = Subfile_Name_Text(piece.Text);

@@ -155,10 +155,8 @@ public:
   // until it says they are queued.
   const Part_Work& Wait_For(std::size_t index) {
     Part_Work& work = *Slots_[index % Slots_.size()];
-    std::unique_lock<std::mutex> lock(Mutex_);
-    lock.unlock();
     Spin_Until([&] { return work.Done_Part.load(std::memory_order_acquire) == index; });
-    lock.lock();
+    std::unique_lock<std::mutex> lock(Mutex_);
     work.Formatted.wait(lock, [&] { return work.Done_Part.load() == index; });
     return work;
   }

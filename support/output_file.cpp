@@ -330,15 +330,11 @@ void Output_File::Put_Converted(std::string_view text) {
   if (text.size() >= Buffer_Size_ / 4) {
     Drain();
     Write_Raw(text.data(), text.size());
-  } else if (text.size() > Buffer_Size_ - Used_) {
-    Drain();
-    std::memcpy(Buffer_.get(), text.data(), text.size());
-    Used_ = text.size();
+    Wrote_Anything_ = true;
   } else {
-    std::memcpy(Buffer_.get() + Used_, text.data(), text.size());
-    Used_ += text.size();
+    // Copied as Put_Unbroken copies: nothing in it is translated.
+    Put_Unbroken(text);
   }
-  Wrote_Anything_ = true;
   Line_Open_ = text.back() != Line_Feed;
   if (Line_By_Line_) Flush();
 }
