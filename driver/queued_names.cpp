@@ -81,7 +81,7 @@ Queued_Names::Added Queued_Names::Add(std::string_view name, std::uint32_t hash)
     }
     if (slot_tag != tag) continue;
     const Record record = Slots_[slot];
-    if (Stored_Hash(record) == hash && Name_Of(record) == name) return {Name_Of(record), false};
+    if (Stored_Hash(record) == hash && Same(Name_Of(record), name)) return {Name_Of(record), false};
   }
 }
 

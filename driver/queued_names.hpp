@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,31 @@ public:
   // Add of a name whose Hash is known already, as when another thread took it.
   Added Add(std::string_view name, std::uint32_t hash);
   static std::uint32_t Hash(std::string_view name);
+  // Name equality without a call into the library, a word at a time (the
+  // last word overlapping the one before): names are a word or two long and
+  // every reference compares one or two.
+  static bool Same(std::string_view a, std::string_view b) {
+    constexpr std::size_t Word = sizeof(std::uint64_t);
+    const std::size_t size = a.size();
+    if (size != b.size()) return false;
+    if (size < Word) {
+      for (std::size_t at = 0; at < size; ++at) {
+        if (a[at] != b[at]) return false;
+      }
+      return true;
+    }
+    const auto same_word_at = [&](std::size_t at) {
+      std::uint64_t word_a;
+      std::uint64_t word_b;
+      std::memcpy(&word_a, a.data() + at, Word);
+      std::memcpy(&word_b, b.data() + at, Word);
+      return word_a == word_b;
+    };
+    for (std::size_t at = 0; at + Word < size; at += Word) {
+      if (!same_word_at(at)) return false;
+    }
+    return same_word_at(size - Word);
+  }
 
 private:
   // A held name: its hash and length stand before its bytes.

@@ -42,11 +42,11 @@ public:
   explicit Queue_Of_Lists(Scan_Lists& lists) : Lists_(lists) {}
 
   void Queue(std::string_view name) override {
-    if (Has_Previous_ && name == Previous_) return;
+    if (Has_Previous_ && Queued_Names::Same(name, Previous_)) return;
     Queue_New(Lists_.Names.Add(name));
   }
   void Queue_Hashed(std::string_view name, std::uint32_t hash) override {
-    if (Has_Previous_ && name == Previous_) return;
+    if (Has_Previous_ && Queued_Names::Same(name, Previous_)) return;
     Queue_New(Lists_.Names.Add(name, hash));
   }
 

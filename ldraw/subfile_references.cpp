@@ -1,5 +1,9 @@
 #include "ldraw/subfile_references.hpp"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 #include "support/blanks.hpp"
 #include "support/letter_case.hpp"
 #include "support/standard_streams.hpp"
@@ -24,18 +28,39 @@ bool Is_Subfile_Command(std::string_view line) {
   }
 }
 
-// Every reference passes here: plain loops, each byte looked at once.
+// Every reference passes here: plain loops, each byte looked at once, and
+// the name, which ends the line, found from the end a word at a time.
 std::string_view Subfile_Name_Text(std::string_view line) {
+  const char* const data = line.data();
   std::size_t start = 0;
   std::size_t end = line.size();
-  while (start < end && line[start] == ' ') ++start;
-  while (end > start && line[end - 1] == ' ') --end;
-  if (!Is_Reference(line.substr(start, end - start))) return {};
+  while (start < end && data[start] == ' ') ++start;
+  while (end > start && data[end - 1] == ' ') --end;
+  if (end - start <= 2 || data[start] != '1' || data[start + 1] != ' ') return {};
   // The second character is a space and the last is not, so the name after
   // the last space is never empty.
   std::size_t name = end;
-  while (line[name - 1] != ' ') --name;
-  return line.substr(name, end - name);
+  constexpr std::size_t Word = sizeof(std::uint64_t);
+  constexpr std::uint64_t Low_Bits = 0x7F7F7F7F7F7F7F7Fu;
+  for (; name - start >= Word; name -= Word) {
+    std::uint64_t word;
+    std::memcpy(&word, data + name - Word, Word);
+    // The high bit of each byte that is a space, and of no other: exact,
+    // unlike the shorter test that a borrow can fool.
+    const std::uint64_t spaces_zero = word ^ 0x2020202020202020u;
+    const std::uint64_t spaces = ~(((spaces_zero & Low_Bits) + Low_Bits) | spaces_zero | Low_Bits);
+    if (spaces != 0) {
+      // The last space in memory is the word's highest byte that is one on a
+      // little-endian machine, its lowest on a big-endian one.
+      const auto after_last = std::endian::native == std::endian::big
+                                  ? Word - static_cast<std::size_t>(std::countr_zero(spaces)) / 8
+                                  : Word - static_cast<std::size_t>(std::countl_zero(spaces)) / 8;
+      name = name - Word + after_last;
+      return {data + name, end - name};
+    }
+  }
+  while (data[name - 1] != ' ') --name;
+  return {data + name, end - name};
 }
 
 bool Find_Subfile_Name(std::string_view line, std::string& name) {

@@ -61,6 +61,18 @@ public:
   }
   // Put_Line of a text that holds no line feed.
   void Put_Whole_Line(std::string_view line) {
+    // Nearly every line of a file fits with its terminator: one test of
+    // the room for both.
+    if (Kind_ != Kind::Closed && !Line_By_Line_ && line.size() + 2 <= Buffer_Size_ - Used_) {
+      char* const at = Buffer_.get() + Used_;
+      if (!line.empty()) std::memcpy(at, line.data(), line.size());
+      at[line.size()] = Carriage_Return;
+      at[line.size() + 1] = Line_Feed;
+      Used_ += line.size() + 2;
+      Wrote_Anything_ = true;
+      Line_Open_ = false;
+      return;
+    }
     Put_Unbroken(line);
     End_Line();
   }
