@@ -34,6 +34,31 @@ TEST(Subfile_References, ReferenceLinesAndTheirNames) {
   }
 }
 
+// The name is looked for from the line's end several bytes at a time: the
+// last space must be found wherever it falls among them, next to bytes that
+// differ from a space in one bit and next to bytes above 0x7F.
+TEST(Subfile_References, TheNameIsFoundWhereverItsSpaceFalls) {
+  const std::string neighbours[] = {"a",   std::string(1, '\0'), "\xA0", "!", "0", "\x60", "\t",
+                                    "\xFF"};
+  for (std::size_t before = 0; before <= 17; ++before) {
+    for (std::size_t length = 1; length <= 17; ++length) {
+      for (const std::string& neighbour : neighbours) {
+        std::string name;
+        std::string expected;
+        for (std::size_t i = 0; i < length; ++i) {
+          name += i % 2 == 0 ? neighbour : "B";
+          expected += i % 2 == 0 ? neighbour : "b";
+        }
+        const std::string line = "1 " + std::string(before, 'x') + (before > 0 ? " " : "") + name;
+        std::string found;
+        ASSERT_TRUE(Find_Subfile_Name(line, found)) << before << ' ' << length;
+        EXPECT_EQ(found, expected) << before << ' ' << length;
+        EXPECT_EQ(Subfile_Name_Text(line + "   "), name) << before << ' ' << length;
+      }
+    }
+  }
+}
+
 TEST(Subfile_References, OtherLinesAreNoReferencesAndKeepTheName) {
   const std::string lines[] = {
       "1",
