@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "support/failures.hpp"
+#include "support/letter_case.hpp"
 #include "support/file_system.hpp"
 #include "support/name_lookup.hpp"
 #include "support/native_names.hpp"
@@ -24,6 +25,7 @@ void Document_Output::Choose(const std::string& mpd_file_name, bool overwrite) {
     File_.Write_To(Replacement_.Take_Stream(), mpd_file_name);
     Output_ = &File_;
     Place_ = Place_Of(native);
+    if (Place_) Own_Last_Lowered_ = To_Lower(Place_->Last_Component);
     return;
   }
   Text_Files::Output_File& error = Text_Files::Current_Error();
@@ -38,7 +40,7 @@ void Document_Output::Choose(const std::string& mpd_file_name, bool overwrite) {
 
 Document_Output::Input_Role Document_Output::Role_Of_Input(const std::string& name,
                                                            const File_Identity* opened) const {
-  if (Place_) {
+  if (Place_ && May_Be_Own_Name(name)) {
     // The last component is compared first: it differs for nearly every
     // input, and then the directory need not be looked at.
     const std::string native = Name_Lookup::Name_For_Reading(name);
@@ -65,6 +67,17 @@ Document_Output::Input_Role Document_Output::Role_Of_Input(const std::string& na
     }
   }
   return Input_Role::Read;
+}
+
+// The spelling on disk that a name is looked up under differs from it only
+// in letter case, in its directories and in separators, and lowering keeps
+// a name's length: a name whose end is not the document's last component,
+// lowered, cannot be the document's, and is spared the look-up.
+bool Document_Output::May_Be_Own_Name(const std::string& name) const {
+  const std::string& last = Own_Last_Lowered_;
+  if (name.size() < last.size()) return false;
+  To_Lower(std::string_view(name).substr(name.size() - last.size()), Lowered_Tail_);
+  return Lowered_Tail_ == last;
 }
 
 void Document_Output::Finish() {

@@ -56,7 +56,11 @@ private:
   Replacement_File Replacement_;
   Text_Files::Output_File File_;
   Text_Files::Output_File* Output_ = &Text_Files::Output_File::Standard_Output();
+  bool May_Be_Own_Name(const std::string& name) const;
+
   std::optional<Name_Place> Place_;                        // of a document file
+  std::string Own_Last_Lowered_;                           // of Place_
+  mutable std::string Lowered_Tail_;                       // reused by May_Be_Own_Name
   std::optional<File_Identity> Standard_Output_Identity_;  // of standard output
 };
 

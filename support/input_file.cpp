@@ -72,7 +72,7 @@ bool Input_File::Open_If_Present(const std::string& name, std::string& absence) 
   }
   Readable_Files::Opening opening = Readable_Files::Open_Looked_Up(name);
   if (!opening.Is_Open()) {
-    absence = std::move(opening.Absence);
+    absence = opening.Absence;
     return false;
   }
   Descriptor_ = opening.Descriptor;

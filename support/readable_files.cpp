@@ -49,14 +49,14 @@ Opening Absent(int code) {
   Opening opening;
   // Most names of a model have no file here: their reason is spelled once.
   static const std::string nothing_there = std::strerror(ENOENT);
-  opening.Absence = code == ENOENT ? nothing_there : std::strerror(code);
+  opening.Absence = code == ENOENT ? std::string_view(nothing_there) : std::strerror(code);
   opening.Nothing_There = code == ENOENT || code == ENOTDIR;
   return opening;
 }
 
-Opening Absent(std::string reason) {
+Opening Absent(std::string_view reason) {
   Opening opening;
-  opening.Absence = std::move(reason);
+  opening.Absence = reason;
   return opening;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "support/file_identity.hpp"
 
@@ -12,7 +13,9 @@ struct Opening {
   int Descriptor = -1;  // a C runtime descriptor; -1 when absent
   File_Identity Identity;
   std::uintmax_t Size = 0;
-  std::string Absence;         // the system's reason, when absent
+  // The system's reason, when absent; valid until the next Open, so that a
+  // missing name costs no copy of its reason.
+  std::string_view Absence;
   bool Nothing_There = false;  // absent because no file has the name
 
   bool Is_Open() const { return Descriptor >= 0; }
