@@ -136,6 +136,10 @@ remove_output() {
 # leaves the peak RSS (KiB) in $work/rss.
 timed_once() {
   local label=$1 start end
+  # The messages go to a new file each run: a file truncated by the
+  # redirection makes the file system write back what the run puts in it as
+  # soon as it is closed, inside the timing, which no other output pays.
+  rm -f "$work/stderr"
   start=$(now)
   if ! (ulimit -s 1024 && run_entry "$label" exec /usr/bin/time -f %M -o "$work/rss" \
           >/dev/null 2>"$work/stderr"); then

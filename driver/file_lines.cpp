@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "driver/queued_names.hpp"
 #include "ldraw/line_pieces.hpp"
 #include "ldraw/meta_commands.hpp"
 #include "ldraw/subfile_references.hpp"
@@ -19,29 +20,50 @@ std::int64_t Pass_Lines(Text_Files::Input_File& file, Reference_Queue* reference
   // allocation and a clearing of the longest name for every file.
   thread_local std::string lowered;
   if (lowered.size() < File_System::Longest_Name) lowered.resize(File_System::Longest_Name);
+  // The length of the name that the last reference left in Lowered, if any.
+  std::size_t lowered_size = std::string::npos;
   Reference_Pieces long_line(File_System::Longest_Name);
-  while (!file.End_Of_File()) {
-    Text_Files::Input_File::Line_Piece piece = file.Read_Line_Piece();
+  // A whole line. Its first character after the spaces tells which question
+  // it is asked: a reference is trimmed once, to its name, and most lines,
+  // neither reference nor meta-command, are asked nothing. False once the
+  // reference analysis has failed on it.
+  const auto whole_line = [&](std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    const char lead = first == std::string_view::npos ? ' ' : text[first];
+    if (section != nullptr) section->Put_Line(text, lead == '0' && Is_File_Command(text));
+    if (references == nullptr || lead != '1') return true;
+    const std::string_view spelt = Subfile_Name_Text(text);
+    if (spelt.empty() || spelt.size() > File_System::Longest_Name) return true;
+    // Spelt as the name the reference before it left lowered, it is that
+    // name (lowering leaves a lowered name as it is): queued already.
+    if (spelt.size() == lowered_size && Queued_Names::Same(spelt, {lowered.data(), lowered_size})) {
+      return true;
+    }
+    lowered_size = std::string::npos;
     try {
-      if (piece.Last) {
-        // Nearly every line fits in the block and comes whole. Its first
-        // character after the spaces tells which question it is asked: a
-        // reference is trimmed once, to its name, and most lines, neither
-        // reference nor meta-command, are asked nothing.
-        const std::size_t first = piece.Text.find_first_not_of(' ');
-        const char lead = first == std::string_view::npos ? ' ' : piece.Text[first];
-        if (section != nullptr) {
-          section->Put_Line(piece.Text, lead == '0' && Is_File_Command(piece.Text));
-        }
-        if (references != nullptr && lead == '1') {
-          // Lowered into a buffer of the longest name, never resized.
-          const std::string_view text = Subfile_Name_Text(piece.Text);
-          if (!text.empty() && text.size() <= File_System::Longest_Name) {
-            references->Queue(To_Lower_Into(text, lowered.data()));
-          }
-        }
-        continue;
-      }
+      references->Queue(To_Lower_Into(spelt, lowered.data()));
+    } catch (const Bad_LDraw_Command&) {
+      return false;
+    }
+    lowered_size = spelt.size();
+    return true;
+  };
+  const auto failed_here = [&] {
+    bad_line = file.Line();
+    references = nullptr;
+  };
+  for (;;) {
+    // Nearly every line lies whole in the block: those go in one loop.
+    bool analysed = true;
+    file.Read_Whole_Lines([&](std::string_view text) { return analysed = whole_line(text); });
+    if (!analysed) failed_here();
+    if (file.End_Of_File()) break;
+    Text_Files::Input_File::Line_Piece piece = file.Read_Line_Piece();
+    if (piece.Last) {
+      if (!whole_line(piece.Text)) failed_here();
+      continue;
+    }
+    try {
       long_line.Clear();
       for (;;) {
         if (references != nullptr) long_line.Add(piece.Text);
@@ -50,11 +72,11 @@ std::int64_t Pass_Lines(Text_Files::Input_File& file, Reference_Queue* reference
         piece = file.Read_Line_Piece();
       }
       if (references != nullptr && long_line.Is_Reference() && long_line.Name(name)) {
+        lowered_size = std::string::npos;
         references->Queue(name);
       }
     } catch (const Bad_LDraw_Command&) {
-      bad_line = file.Line();
-      references = nullptr;
+      failed_here();
     }
   }
   return bad_line;

@@ -12,7 +12,9 @@ namespace Tessaro {
 class Reference_Queue {
 public:
   virtual ~Reference_Queue() = default;
-  // Name: lower-cased, valid only during the call.
+  // Name: lower-cased, valid only during the call. A queue keeps the first
+  // time it is given a name: a reference that repeats the name just before it
+  // in the same pass may not be given again.
   virtual void Queue(std::string_view name) = 0;
   // Queue of a name whose Queued_Names::Hash another thread has taken.
   virtual void Queue_Hashed(std::string_view name, std::uint32_t hash) {

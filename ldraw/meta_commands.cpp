@@ -20,10 +20,15 @@ bool Is_Meta_Command(std::string_view line, std::string_view command) {
     const std::string_view trimmed = Trim_Spaces(line);
     if (trimmed.size() <= 2 || trimmed[0] != '0' || trimmed[1] != ' ') return false;
     const std::string_view rest = trimmed.substr(2);
-    const std::string_view word = rest.substr(0, rest.find(' '));
     // The case mapping keeps the length of every text, so words of another
-    // length never match.
-    if (word.size() != command.size()) return false;
+    // length never match: the word, which ends at the first space, is looked
+    // at no further than the command's length.
+    const std::size_t size = command.size();
+    if (rest.size() < size || (rest.size() > size && rest[size] != ' ')) return false;
+    const std::string_view word = rest.substr(0, size);
+    for (const char c : word) {
+      if (c == ' ') return false;
+    }
     // The mapping never takes a character outside ASCII onto one inside, nor
     // back: a command of ASCII letters is matched byte by byte, without
     // making two strings for every line.

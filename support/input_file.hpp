@@ -98,6 +98,55 @@ public:
     }
     return Read_Piece_Across_Blocks();
   }
+  // Reads the next lines while each lies whole in the bytes read already,
+  // away from the end of the input, and hands them to Each as Read_Line_Piece
+  // would (each a Last piece), until Each answers false. Stops where a line
+  // needs a read or the end rule: End_Of_File and Read_Line_Piece go on from
+  // there. Each must not use this file; it may raise, once its line is read.
+  template <typename Each>
+  void Read_Whole_Lines(const Each& each) {
+    if (In_Line_) return;
+    // The position in locals, which stay in registers whatever Each writes;
+    // the members get them back however this ends.
+    const char* const data = Buffer_.get();
+    const std::size_t limit = Limit_;
+    std::size_t start = Start_;
+    std::int64_t line = Line_;
+    bool page_end_possible = Page_End_Possible_;
+    const bool regular = Regular_;
+    const auto put_back = [&] {
+      Start_ = start;
+      Line_ = line;
+      Page_End_Possible_ = page_end_possible;
+    };
+    try {
+      for (;;) {
+        if (page_end_possible) {
+          if (start == limit) break;  // Take_Page_End would read
+          page_end_possible = false;
+          if (data[start] == Form_Feed) {
+            ++start;
+            line = 1;
+          }
+        }
+        if (limit - start < 5) break;  // End_Of_File would look at the end rule
+        const void* const found = std::memchr(data + start, Line_Feed, limit - start);
+        if (found == nullptr) break;
+        const auto end = static_cast<std::size_t>(static_cast<const char*>(found) - data);
+        std::size_t length = end - start;
+        if (length > 0 && data[end - 1] == Carriage_Return) --length;
+        const std::string_view text(data + start, length);
+        page_end_possible = regular;
+        start = end + 1;
+        ++line;
+        if (!each(text)) break;
+      }
+    } catch (...) {
+      put_back();
+      throw;
+    }
+    put_back();
+  }
   // The number of lines read since the last page end, plus one.
   std::int64_t Line();
 

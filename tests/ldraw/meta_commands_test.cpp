@@ -54,6 +54,12 @@ TEST(Is_Meta_Command, OtherCommandsAndTheEmptyCommand) {
   EXPECT_FALSE(Is_Meta_Command("0   ", ""));  // trims to "0"
   EXPECT_FALSE(Is_Meta_Command("0 FILE x", ""));
   EXPECT_FALSE(Is_Meta_Command("0 STEP", "FILE"));
+  // The word ends at its first space, wherever the command's length ends.
+  EXPECT_FALSE(Is_Meta_Command("0 A B", "A B"));
+  EXPECT_FALSE(Is_Meta_Command("0 \xC3\x89 B", "\xC3\x89 B"));
+  EXPECT_FALSE(Is_Meta_Command("0 FILEX", "FILE"));
+  EXPECT_FALSE(Is_Meta_Command("0 FIL", "FILE"));
+  EXPECT_TRUE(Is_Meta_Command("0 FILE", "FILE"));
 }
 
 }  // namespace

@@ -56,6 +56,33 @@ TEST(Letter_Case, ReusedLowerCaseAgreesForEveryByteAndPlace) {
   EXPECT_EQ(lowered, "");
 }
 
+// A lowered name lowered again stays as it is, so a name spelt as a lowered
+// one is known to lower to it: every text of up to four bytes drawn from each
+// kind of byte (ASCII letters, continuations, the leads of each length, the
+// bytes that end a valid lead's range).
+TEST(Letter_Case, LoweringALoweredTextLeavesIt) {
+  const unsigned char kinds[] = {'A',  'a',  0x7F, 0x80, 0x84, 0x9F, 0xA0, 0xA4, 0xBF,
+                                 0xC0, 0xC1, 0xC2, 0xC3, 0xC4, 0xD0, 0xD4, 0xD7, 0xDE,
+                                 0xDF, 0xE0, 0xE1, 0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xFF};
+  constexpr std::size_t Kinds = sizeof kinds;
+  std::string text;
+  std::string lowered;
+  std::string again;
+  for (std::size_t length = 1; length <= 4; ++length) {
+    std::size_t count = 1;
+    for (std::size_t i = 0; i < length; ++i) count *= Kinds;
+    for (std::size_t n = 0; n < count; ++n) {
+      text.clear();
+      for (std::size_t i = 0, rest = n; i < length; ++i, rest /= Kinds) {
+        text += static_cast<char>(kinds[rest % Kinds]);
+      }
+      To_Lower(text, lowered);
+      To_Lower(lowered, again);
+      ASSERT_EQ(again, lowered) << "text of " << length << " bytes, number " << n;
+    }
+  }
+}
+
 TEST(Letter_Case, UpperCaseMirrorsLowerCase) {
   const struct {
     std::string Text;
