@@ -77,11 +77,13 @@ Queued_Names::Added Queued_Names::Add(std::string_view name, std::uint32_t hash)
       ++Count_;
       // At most three quarters full, so that a search ends soon.
       if (Count_ * 4 > Slots_.size() * 3) Grow();
-      return {Name_Of(stored), true};
+      return {Name_Of(stored).data(), static_cast<std::uint32_t>(name.size()), true};
     }
     if (slot_tag != tag) continue;
     const Record record = Slots_[slot];
-    if (Stored_Hash(record) == hash && Same(Name_Of(record), name)) return {Name_Of(record), false};
+    if (Stored_Hash(record) == hash && Same(Name_Of(record), name)) {
+      return {Name_Of(record).data(), static_cast<std::uint32_t>(name.size()), false};
+    }
   }
 }
 

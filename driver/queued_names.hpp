@@ -20,9 +20,13 @@ public:
   Queued_Names(const Queued_Names&) = delete;
   Queued_Names& operator=(const Queued_Names&) = delete;
 
+  // Sixteen bytes, handed back in registers: a larger answer goes through
+  // memory, and reading it back whole would wait for its two halves.
   struct Added {
-    std::string_view Name;  // the held name, valid as long as this object
-    bool Is_New;            // false when the name was queued before
+    const char* Data;    // the held name, valid as long as this object
+    std::uint32_t Size;  // of the name
+    bool Is_New;         // false when the name was queued before
+    std::string_view Name() const { return {Data, Size}; }
   };
   // The held name equal to Name, added when it is new.
   Added Add(std::string_view name) { return Add(name, Hash(name)); }

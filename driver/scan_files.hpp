@@ -52,9 +52,9 @@ public:
 
 private:
   void Queue_New(const Queued_Names::Added& added) {
-    Previous_ = added.Name;
+    Previous_ = added.Name();
     Has_Previous_ = true;
-    if (added.Is_New) Name_Lists::Insert(Lists_.Files_To_Scan, added.Name, Name_Lists::Rear);
+    if (added.Is_New) Name_Lists::Insert(Lists_.Files_To_Scan, Previous_, Name_Lists::Rear);
   }
 
   Scan_Lists& Lists_;
