@@ -204,8 +204,12 @@ for spec in "${corpora[@]}"; do
   declare -A times=() rss=()
   for label in "${labels[@]}"; do timed_once "$label" >/dev/null; done
   # In turn, run after run: a drift of the machine's speed moves them all.
+  # Each run starts one label further on, so that no label always follows
+  # the same one: a run after a small program finds less of its own code in
+  # the processor's caches than a run after a sibling build.
   for ((run = 0; run < runs; ++run)); do
-    for label in "${labels[@]}"; do
+    for ((turn = 0; turn < ${#labels[@]}; ++turn)); do
+      label=${labels[$(((run + turn) % ${#labels[@]}))]}
       times[$label]+=" $(timed_once "$label")"
       rss[$label]+=" $(cat "$work/rss")"
     done
