@@ -1,0 +1,70 @@
+#include "driver/file_lines.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/input_file.hpp"
+#include "test_files.hpp"
+
+namespace Tessaro {
+namespace {
+
+using Testing::Current_Directory;
+using Testing::Temporary_Directory;
+using Testing::Write_File;
+
+// Every name the queue is given, in order.
+class All_Names final : public Reference_Queue {
+public:
+  void Queue(std::string_view name) override { Names.emplace_back(name); }
+  std::vector<std::string> Names;
+};
+
+// Each run of one name taken once.
+std::vector<std::string> Runs_Of(const std::vector<std::string>& names) {
+  std::vector<std::string> runs;
+  for (const std::string& name : names) {
+    if (runs.empty() || runs.back() != name) runs.push_back(name);
+  }
+  return runs;
+}
+
+// A reference that repeats the name just before it may be left out, and no
+// other: names of one length, the same name in other letter cases, Latin-1
+// capitals, other lines in between and a line longer than the read block.
+TEST(Pass_Lines, OnlyANameThatRepeatsTheOneBeforeMayBeLeftOut) {
+  Temporary_Directory directory;
+  const Current_Directory inside(directory.Path());
+  const std::string prefix = "1 16 0 0 0 1 0 0 0 1 0 0 0 1 ";
+  const std::vector<std::string> spelt = {
+      "a.dat", "a.dat",    "A.dat",    "a.dat",    "b.dat", "a.dat",        "ab.dat",
+      "a.dat", "\xC4.dat", "\xE4.dat", "\xC4.dat", "a.dat", "A.DAT",        "b.dat",
+      "b.dat", "a.dat",    "b.dat",    "a.dat",    "B.dat", "long\xC4.dat", "long\xE4.dat"};
+  std::string text;
+  std::vector<std::string> expected;
+  for (std::size_t i = 0; i < spelt.size(); ++i) {
+    // The long name's line is longer than the smaller block.
+    const std::string spaces(spelt[i].starts_with("long") ? 40 : 1, ' ');
+    text += prefix + spaces + spelt[i] + (i % 2 == 0 ? "\n" : "\r\n");
+    if (i % 3 == 0) text += "0 between\n";
+    std::string lower;
+    for (const char c : spelt[i]) {
+      const auto byte = static_cast<unsigned char>(c);
+      lower += static_cast<char>((byte >= 'A' && byte <= 'Z') || byte == 0xC4 ? byte + 32 : byte);
+    }
+    expected.push_back(lower);
+  }
+  Write_File("model.dat", text);
+  for (const std::size_t block : {Text_Files::Input_File::Default_Block_Size, std::size_t{40}}) {
+    Text_Files::Input_File file(block);
+    file.Open("model.dat");
+    All_Names names;
+    EXPECT_EQ(Pass_Lines(file, &names, nullptr), 0);
+    EXPECT_EQ(Runs_Of(names.Names), Runs_Of(expected)) << "block " << block;
+  }
+}
+
+}  // namespace
+}  // namespace Tessaro
