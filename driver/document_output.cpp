@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "support/failures.hpp"
-#include "support/letter_case.hpp"
 #include "support/file_system.hpp"
+#include "support/letter_case.hpp"
 #include "support/name_lookup.hpp"
 #include "support/native_names.hpp"
 #include "support/shown_names.hpp"
