@@ -197,6 +197,9 @@ for spec in "${corpora[@]}"; do
   mkdir "$dir"
   # shellcheck disable=SC2086
   model=$("$generator" "$kind" "$dir" $arguments)
+  # The corpus just written goes to the disk now, not during the timed runs,
+  # whose times its write-back would stretch at random.
+  sync
   cd "$dir"
   files=$(wc -l <files.list)
   mb=$(xargs -d '\n' cat <files.list | wc -c | awk '{ printf "%.1f", $1 / 1048576 }')
