@@ -39,6 +39,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(name == "untouched");
   }
 
+  // The name as the line spells it, against the plainest reading: the line
+  // trimmed of spaces, a reference when it starts "1 " and has more, the
+  // name after its last space.
+  std::string_view trimmed = line;
+  while (!trimmed.empty() && trimmed.front() == ' ') trimmed.remove_prefix(1);
+  while (!trimmed.empty() && trimmed.back() == ' ') trimmed.remove_suffix(1);
+  const bool plain_reference = trimmed.size() > 2 && trimmed.starts_with("1 ");
+  const std::string_view plain_name =
+      plain_reference ? trimmed.substr(trimmed.rfind(' ') + 1) : std::string_view();
+  const std::string_view spelt = Subfile_Name_Text(line);
+  Check(spelt == plain_name);
+  Check(spelt.empty() || (spelt.data() >= line.data() && spelt.end() <= line.end()));
+
   // The command word under test comes from the line itself as well, so that
   // matches are found and not only refusals.
   const std::string_view command = line.substr(0, line.size() % 8);

@@ -122,5 +122,45 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   pieces.Close();
   Check(joined == expected);
+
+  // Whole lines in runs, the others piece by piece, as the one pass reads:
+  // the same lines. Run through, then stopped after each line, so that the
+  // line number after every line can be asked; after a run, the number of
+  // the next line read by pieces.
+  static Tessaro::Text_Files::Input_File* run_readers[Block_Count] = {};
+  if (run_readers[block] == nullptr)
+    run_readers[block] = new Tessaro::Text_Files::Input_File(Blocks[block]);
+  Tessaro::Text_Files::Input_File& runs = *run_readers[block];
+  for (const bool stop_after_each : {false, true}) {
+    runs.Open(Scratch_File());
+    std::vector<Expected_Line> read;
+    for (;;) {
+      runs.Read_Whole_Lines([&](std::string_view text) {
+        read.push_back({std::string(text), 0});
+        return !stop_after_each;
+      });
+      if (stop_after_each && !read.empty() && read.back().Line_Number_After == 0) {
+        read.back().Line_Number_After = runs.Line();
+      }
+      if (runs.End_Of_File()) break;
+      Check(read.size() <= bytes.size());
+      std::string line;
+      Tessaro::Text_Files::Input_File::Line_Piece piece{};
+      do {
+        piece = runs.Read_Line_Piece();
+        line += piece.Text;
+      } while (!piece.Last);
+      read.push_back({line, runs.Line()});
+    }
+    runs.Close();
+    Check(read.size() == expected.size());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+      Check(read[i].Text == expected[i].Text);
+      // A line of a run has no number of its own; the next line read by
+      // pieces counts every page end that the run took.
+      Check(read[i].Line_Number_After == 0 ||
+            read[i].Line_Number_After == expected[i].Line_Number_After);
+    }
+  }
   return 0;
 }
