@@ -7,14 +7,14 @@
 namespace Tessaro {
 
 void Part_Names::Queue(std::string_view name) {
-  if (!Ends_.empty() && name == Name(Ends_.size() - 1)) return;
+  if (!Ends_.empty() && Queued_Names::Same(name, Name(Ends_.size() - 1))) return;
   const std::uint32_t hash = Queued_Names::Hash(name);
   if ((Ends_.size() + 1) * 2 > Slots_.size()) Grow();
   const std::size_t mask = Slots_.size() - 1;
   std::size_t slot = hash & mask;
   for (; Slots_[slot] != 0; slot = (slot + 1) & mask) {
     const std::size_t held = Slots_[slot] - 1;
-    if (Hashes_[held] == hash && Name(held) == name) return;
+    if (Hashes_[held] == hash && Queued_Names::Same(Name(held), name)) return;
   }
   Bytes_.append(name);
   Ends_.push_back(Bytes_.size());

@@ -28,21 +28,19 @@ bool Is_Subfile_Command(std::string_view line) {
   }
 }
 
-// Every reference passes here: plain loops, each byte looked at once, and
-// the name, which ends the line, found from the end a word at a time.
+// Every reference passes here: the name, which ends the line, is found from
+// the end a word at a time.
 std::string_view Subfile_Name_Text(std::string_view line) {
-  const char* const data = line.data();
-  std::size_t start = 0;
-  std::size_t end = line.size();
-  while (start < end && data[start] == ' ') ++start;
-  while (end > start && data[end - 1] == ' ') --end;
-  if (end - start <= 2 || data[start] != '1' || data[start + 1] != ' ') return {};
+  const std::string_view trimmed = Trim_Spaces(line);
+  if (!Is_Reference(trimmed)) return {};
   // The second character is a space and the last is not, so the name after
   // the last space is never empty.
+  const char* const data = trimmed.data();
+  const std::size_t end = trimmed.size();
   std::size_t name = end;
   constexpr std::size_t Word = sizeof(std::uint64_t);
   constexpr std::uint64_t Low_Bits = 0x7F7F7F7F7F7F7F7Fu;
-  for (; name - start >= Word; name -= Word) {
+  for (; name >= Word; name -= Word) {
     std::uint64_t word;
     std::memcpy(&word, data + name - Word, Word);
     // The high bit of each byte that is a space, and of no other: exact,
@@ -56,11 +54,11 @@ std::string_view Subfile_Name_Text(std::string_view line) {
                                   ? Word - static_cast<std::size_t>(std::countr_zero(spaces)) / 8
                                   : Word - static_cast<std::size_t>(std::countl_zero(spaces)) / 8;
       name = name - Word + after_last;
-      return {data + name, end - name};
+      return trimmed.substr(name);
     }
   }
   while (data[name - 1] != ' ') --name;
-  return {data + name, end - name};
+  return trimmed.substr(name);
 }
 
 bool Find_Subfile_Name(std::string_view line, std::string& name) {

@@ -48,7 +48,7 @@ long long Read_Descriptor_At(int descriptor, char* data, std::size_t size, std::
 
 // End_Of_File looks five bytes ahead, so a block holds at least those.
 Input_File::Input_File(std::size_t block_size)
-    : Block_Size_(std::max<std::size_t>(block_size, 5)) {}
+    : Block_Size_(std::max<std::size_t>(block_size, End_Rule_Bytes)) {}
 
 Input_File::~Input_File() { Close(); }
 
@@ -216,7 +216,7 @@ bool Input_File::Is_At_End() {
   // may stand before the end of input: three bytes, and a fourth that may be
   // the end-of-file mark, dropped only once the input has ended. A fifth
   // byte decides that this is not the end.
-  Ensure(5);
+  Ensure(End_Rule_Bytes);
   const std::size_t left = Limit_ - Start_;
   const char* rest = Buffer_ ? Buffer_.get() + Start_ : nullptr;
   switch (left) {

@@ -70,9 +70,7 @@ public:
   // The end-of-input rule. Raises Device_Error when reading fails.
   bool End_Of_File() {
     Take_Page_End();
-    // Five unread bytes are more than a lone line end with its page end and
-    // a trailing end-of-file mark.
-    return Limit_ - Start_ < 5 && Is_At_End();
+    return Limit_ - Start_ < End_Rule_Bytes && Is_At_End();
   }
   // The next line, or a part of it: concatenating the pieces up to the Last
   // one gives the line without its terminator. A line that fits in the block
@@ -129,7 +127,7 @@ public:
             line = 1;
           }
         }
-        if (limit - start < 5) break;  // End_Of_File would look at the end rule
+        if (limit - start < End_Rule_Bytes) break;  // End_Of_File would look at the end rule
         const void* const found = std::memchr(data + start, Line_Feed, limit - start);
         if (found == nullptr) break;
         const auto end = static_cast<std::size_t>(static_cast<const char*>(found) - data);
@@ -155,6 +153,9 @@ public:
   static Input_File& Standard_Input();
 
 private:
+  // Five unread bytes are more than a lone line end with its page end and a
+  // trailing end-of-file mark: with that many left the input goes on.
+  static constexpr std::size_t End_Rule_Bytes = 5;
   // A form feed directly after a line end of a regular file is a page end:
   // it goes with the line end and restarts the line count. It is looked for
   // only when the next byte is needed, so that the view of the line just

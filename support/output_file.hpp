@@ -54,9 +54,7 @@ public:
       return;
     }
     if (text.empty()) return;
-    std::memcpy(Buffer_.get() + Used_, text.data(), text.size());
-    Used_ += text.size();
-    Wrote_Anything_ = true;
+    Append(text);
     Line_Open_ = true;
   }
   // Put_Line of a text that holds no line feed.
@@ -64,12 +62,8 @@ public:
     // Nearly every line of a file fits with its terminator: one test of
     // the room for both.
     if (Kind_ != Kind::Closed && !Line_By_Line_ && line.size() + 2 <= Buffer_Size_ - Used_) {
-      char* const at = Buffer_.get() + Used_;
-      if (!line.empty()) std::memcpy(at, line.data(), line.size());
-      at[line.size()] = Carriage_Return;
-      at[line.size() + 1] = Line_Feed;
-      Used_ += line.size() + 2;
-      Wrote_Anything_ = true;
+      Append(line);
+      Append(Line_End);
       Line_Open_ = false;
       return;
     }
@@ -101,6 +95,12 @@ private:
   void Write_Raw(const char* data, std::size_t size);
   void Drain();
   void Put_Unbroken_Through(std::string_view text);
+  // Text that fits in what is left of the buffer, as it is.
+  void Append(std::string_view text) {
+    if (!text.empty()) std::memcpy(Buffer_.get() + Used_, text.data(), text.size());
+    Used_ += text.size();
+    Wrote_Anything_ = true;
+  }
   // Writes one terminator as CR LF. A terminal gets each line at once.
   void End_Line() {
     if (Buffer_Size_ - Used_ < 2) Drain();

@@ -189,9 +189,9 @@ TEST(One_Pass, WritesAndSaysWhatTwoPassesDo) {
 }
 
 // A model large enough that its parts are read and written on several
-// threads: LF and CR LF lines, FILE meta-commands,
-// page ends, a line longer than the block and an end-of-file mark. One pass writes and says what
-// two passes do.
+// threads: LF and CR LF lines, FILE meta-commands, page ends, a line longer
+// than the block and an end-of-file mark. One pass writes and says what two
+// passes do.
 TEST(One_Pass, ALargeFileReadOnSeveralThreadsGivesWhatTwoPassesDo) {
   Temporary_Directory directory;
   const Current_Directory inside(directory.Path());
