@@ -2,6 +2,7 @@
 
 #include "driver/file_lines.hpp"
 #include "driver/parallel_lines.hpp"
+#include "driver/read_ahead.hpp"
 #include "support/failures.hpp"
 #include "support/file_system.hpp"
 #include "support/shown_names.hpp"
@@ -11,11 +12,11 @@ namespace Tessaro {
 
 namespace {
 
-// Reads one file, open in File unless the name is the document's own, and
-// queues every name it refers to, in the order of its lines; with Sections,
-// writes its section too.
-void Scan_File(const std::string& file_name, Text_Files::Input_File& file, Queue_Of_Lists& queue,
-               const Document_Output& document, Section_Writer* sections) {
+// Reads one file, open in File unless the name is the document's own or it
+// was Scanned ahead, and queues every name it refers to, in the order of
+// its lines; with Sections, writes its section too.
+void Scan_File(const std::string& file_name, Text_Files::Input_File& file, Scanned_Ahead* scanned,
+               Queue_Of_Lists& queue, const Document_Output& document, Section_Writer* sections) {
   Text_Files::Output_File& error = Text_Files::Current_Error();
   error.Put("Scanning \"");
   Put_Name(error, file_name);
@@ -29,10 +30,15 @@ void Scan_File(const std::string& file_name, Text_Files::Input_File& file, Queue
     using Role = Document_Output::Input_Role;
     // Nothing is open only for the document's own name, which Scan_Files
     // has asked about already.
-    const Role role =
-        file.Is_Open() ? document.Role_Of_Input(file_name, &file.Identity()) : Role::Own_Section;
+    const Role role = scanned != nullptr ? document.Role_Of_Input(file_name, &scanned->Identity)
+                      : file.Is_Open()   ? document.Role_Of_Input(file_name, &file.Identity())
+                                         : Role::Own_Section;
     if (sections != nullptr) sections->Begin(file_name);
-    if (role == Role::Read) {
+    if (role == Role::Read && scanned != nullptr) {
+      if (sections != nullptr) sections->Put_Converted(scanned->Lines.Collected());
+      scanned->Names.Queue_Into(queue);
+      bad_line = scanned->Bad_Line;
+    } else if (role == Role::Read) {
       bad_line = sections != nullptr ? Pass_Lines_In_Parallel(file, queue, *sections)
                                      : Pass_Lines(file, &queue, nullptr);
     }
@@ -61,6 +67,7 @@ void Scan_Files(const std::string& model_file_name, Scan_Lists& lists,
   queue.Queue(model_file_name);
   Text_Files::Current_Error().Put_Line("Scanning LDraw files...");
   Text_Files::Input_File file(block_size);
+  Read_Ahead ahead(block_size, sections != nullptr);
   std::string name;
   std::string reason;
   bool is_model = true;
@@ -69,19 +76,21 @@ void Scan_Files(const std::string& model_file_name, Scan_Lists& lists,
         Name_Lists::Get(lists.Files_To_Scan, Name_Lists::Front, Name_Lists::Next, false);
     Name_Lists::Remove(lists.Files_To_Scan, Name_Lists::Front, Name_Lists::Next, false);
     name.assign(held);
-    const bool opened = File_System::Open_If_Exists(file, name, reason);
+    bool opened = false;
+    Scanned_Ahead* const scanned =
+        ahead.Next(held, name, lists.Files_To_Scan, file, opened, reason);
     // Without its model a run has nothing to bundle; an empty document would
-    // pass for one.
-    if (!opened && is_model) throw Name_Error(File_Message(name, reason));
+    // pass for one. The model is never scanned ahead.
+    if (scanned == nullptr && !opened && is_model) throw Name_Error(File_Message(name, reason));
     is_model = false;
     // The document's own name has its section whether or not a file stands
     // there yet.
-    if (!opened &&
+    if (scanned == nullptr && !opened &&
         document.Role_Of_Input(name, nullptr) != Document_Output::Input_Role::Own_Section) {
       Name_Lists::Insert(lists.Unavailable_Files, held, Name_Lists::Rear);
       continue;
     }
-    Scan_File(name, file, queue, document, sections);
+    Scan_File(name, file, scanned, queue, document, sections);
     Name_Lists::Insert(lists.Scanned_Files, held, Name_Lists::Rear);
   }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <stdexcept>
 
 #include "support/failures.hpp"
 #include "support/native_names.hpp"
@@ -93,6 +94,66 @@ bool Input_File::Open_If_Present(const std::string& name, std::string& absence) 
   return true;
 }
 
+bool Input_File::Read_Whole(const std::string& name, const std::string& native, std::size_t largest,
+                            Whole_Read& read) noexcept {
+  Readable_Files::Opening opening;
+  try {
+    opening = Readable_Files::Open(name, native);
+    if (!opening.Is_Open()) return false;
+    if (opening.Size > largest) {
+      Readable_Files::Close(opening.Descriptor);
+      return false;
+    }
+    const auto size = static_cast<std::size_t>(opening.Size);
+    // Room for one byte more than the size, so that a file of no size can be
+    // asked for one; kept for the next files, which are mostly as small.
+    if (read.Room <= size) {
+      const std::size_t room = std::max<std::size_t>(size + 1, 4096);
+      read.Bytes = std::make_unique_for_overwrite<char[]>(room);
+      read.Room = room;
+    }
+    // As Fill reads it: up to the size at opening, or to an earlier end. A
+    // file of no size is read as a stream: it is empty only when nothing
+    // comes; one whose size is not told (those of /proc) is left to its turn.
+    std::size_t count = 0;
+    bool whole = true;
+    if (size == 0) whole = Read_Descriptor(opening.Descriptor, read.Bytes.get(), 1) == 0;
+    while (whole && count < size) {
+      const long long got =
+          Read_Descriptor(opening.Descriptor, read.Bytes.get() + count, size - count);
+      if (got <= 0) {
+        whole = got == 0;
+        break;
+      }
+      count += static_cast<std::size_t>(got);
+    }
+    Readable_Files::Close(opening.Descriptor);
+    if (!whole) return false;
+    read.Count = count;
+    read.Size = opening.Size;
+    read.Identity = opening.Identity;
+    return true;
+  } catch (...) {
+    if (opening.Is_Open()) Readable_Files::Close(opening.Descriptor);
+    return false;
+  }
+}
+
+void Input_File::Open_Read(const std::string& name, const Whole_Read& read) {
+  Close();
+  if (read.Count > Block_Size_) throw std::invalid_argument("Open_Read: more than a block");
+  Name_ = name;
+  if (!Buffer_) Buffer_ = std::make_unique_for_overwrite<char[]>(Block_Size_);
+  if (read.Count > 0) std::memcpy(Buffer_.get(), read.Bytes.get(), read.Count);
+  Held_ = true;
+  Regular_ = true;
+  Size_Known_ = read.Size > 0;
+  Size_ = read.Size;
+  Identity_ = read.Identity;
+  Limit_ = read.Count;
+  Reached_Stream_End();
+}
+
 bool Input_File::Can_Read_Beside() const {
 #if defined(_WIN32)
   return false;
@@ -143,6 +204,7 @@ void Input_File::Close() {
   if (Owns_Descriptor_ && Descriptor_ >= 0) Readable_Files::Close(Descriptor_);
   Descriptor_ = -1;
   Owns_Descriptor_ = false;
+  Held_ = false;
   Regular_ = false;
   At_Stream_End_ = false;
   Page_End_Possible_ = false;

@@ -41,13 +41,35 @@ public:
   // The same, but a file that is not present raises Name_Error too.
   void Open(const std::string& name);
   void Close();
-  bool Is_Open() const { return Descriptor_ >= 0; }
+  bool Is_Open() const { return Descriptor_ >= 0 || Held_; }
   const std::string& Name() const { return Name_; }
   // Of the open file, taken when it was opened.
   const File_Identity& Identity() const { return Identity_; }
   // The size of the open file when it was opened.
   std::uint64_t Size() const { return Size_; }
   std::size_t Block_Size() const { return Block_Size_; }
+
+  // A small regular file read whole ahead of its turn, perhaps on another
+  // thread, so that its turn costs no open and no read.
+  struct Whole_Read {
+    std::unique_ptr<char[]> Bytes;  // Room bytes, the first Count of them read
+    std::size_t Room = 0;
+    std::size_t Count = 0;
+    std::uint64_t Size = 0;  // when it was opened
+    File_Identity Identity;
+  };
+  // Opens Native as Readable_Files::Open does and reads the file into Read,
+  // up to the size it had when it was opened, then closes it. False, with
+  // nothing held open, unless it is a regular file of at most Largest bytes:
+  // when it is missing, larger, of a size not told, or anything fails, the
+  // caller opens the name itself in its turn and meets what failed there.
+  // Safe on any thread.
+  static bool Read_Whole(const std::string& name, const std::string& native, std::size_t largest,
+                         Whole_Read& read) noexcept;
+  // Takes what Read_Whole read as the file Name, as if it had been opened
+  // and read now. Raises std::invalid_argument, holding nothing open, when
+  // it is more than a block.
+  void Open_Read(const std::string& name, const Whole_Read& read);
 
   // Whether Read_Beside can take this file: a regular file of known size,
   // not read from yet, on a platform that reads at an offset.
@@ -192,6 +214,7 @@ private:
   std::size_t Block_Size_;
   int Descriptor_ = -1;
   bool Owns_Descriptor_ = false;
+  bool Held_ = false;  // open on the bytes of a Whole_Read, with no descriptor
   bool Regular_ = false;
   bool At_Stream_End_ = false;
   bool Page_End_Possible_ = false;  // a line end was taken; a form feed may follow

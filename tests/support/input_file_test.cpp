@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <ostream>
 #include <random>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/failures.hpp"
@@ -288,6 +292,78 @@ TEST(File_Identity, TellsOneFileFromAnotherWhateverTheName) {
   const File_Identity document = identity_of(directory / "out.mpd");
   EXPECT_EQ(identity_of(directory.Path().string() + "/./out.mpd"), document);
   EXPECT_NE(identity_of(directory / "other.dat"), document);
+}
+
+// Every line of an open file with the number that Line gives after it.
+std::vector<std::pair<std::string, std::int64_t>> Numbered_Lines(Text_Files::Input_File& file) {
+  std::vector<std::pair<std::string, std::int64_t>> lines;
+  std::string line;
+  while (!file.End_Of_File()) {
+    UStrings::Get_Line(file, line);
+    lines.emplace_back(line, file.Line());
+  }
+  return lines;
+}
+
+// Texts rich in the bytes whose meaning depends on what follows them, read
+// whole ahead into blocks that hold them just or with room to spare, and
+// handed to a reader afterwards, give the lines, numbers, size and identity
+// of the same file opened then, each time the read bytes serve again.
+TEST(Input_Read_Whole, GivesWhatOpeningTheFileInItsTurnGives) {
+  Temporary_Directory directory;
+  const std::string name = directory / "in.dat";
+  std::mt19937 random(11);
+  const std::string alphabet = "aab \r\r\n\n\f\x1a";
+  Text_Files::Input_File::Whole_Read read;
+  for (int round = 0; round < 300; ++round) {
+    std::string text(random() % 24, ' ');
+    for (char& c : text) c = alphabet[random() % alphabet.size()];
+    Write_File(name, text);
+    for (const std::size_t block : {std::max<std::size_t>(text.size(), 5), text.size() + 7}) {
+      Text_Files::Input_File in_turn(block);
+      in_turn.Open(name);
+      const auto expected = Numbered_Lines(in_turn);
+      Text_Files::Input_File handed(block);
+      for (int time = 0; time < 3; ++time) {
+        ASSERT_TRUE(Text_Files::Input_File::Read_Whole(name, name, block, read));
+        handed.Open_Read(name, read);
+        EXPECT_TRUE(handed.Is_Open());
+        EXPECT_EQ(handed.Size(), in_turn.Size());
+        EXPECT_EQ(handed.Identity(), in_turn.Identity());
+        EXPECT_FALSE(handed.Can_Read_Beside());
+        EXPECT_EQ(Numbered_Lines(handed), expected) << "round " << round << ", block " << block;
+      }
+      handed.Close();
+      EXPECT_FALSE(handed.Is_Open());
+    }
+  }
+}
+
+// What no block holds, what is no regular file, what is missing, and a file
+// whose size the system does not tell (the reader reads such a file to its
+// end) are left to be opened in their turn.
+TEST(Input_Read_Whole, LeavesToItsTurnAFileItCannotHoldWhole) {
+  Temporary_Directory directory;
+  Write_File(directory / "large.dat", std::string(64, 'x') + "\n");
+  Write_File(directory / "fits.dat", std::string(63, 'x') + "\n");
+  Write_File(directory / "empty.dat", "");
+  std::filesystem::create_directory(directory.Path() / "folder.dat");
+  Text_Files::Input_File::Whole_Read read;
+  EXPECT_TRUE(Text_Files::Input_File::Read_Whole("fits", directory / "fits.dat", 64, read));
+  EXPECT_EQ(read.Count, 64u);
+  EXPECT_TRUE(Text_Files::Input_File::Read_Whole("empty", directory / "empty.dat", 64, read));
+  EXPECT_EQ(read.Count, 0u);
+  for (const std::string& native : {directory / "large.dat", directory / "folder.dat",
+                                    directory / "missing.dat", std::string()}) {
+    EXPECT_FALSE(Text_Files::Input_File::Read_Whole("name", native, 64, read)) << native;
+  }
+  ASSERT_TRUE(Text_Files::Input_File::Read_Whole("fits", directory / "fits.dat", 64, read));
+  Text_Files::Input_File smaller(63);
+  EXPECT_THROW(smaller.Open_Read("fits", read), std::invalid_argument);
+  EXPECT_FALSE(smaller.Is_Open());
+  if (std::filesystem::exists("/proc/self/status")) {
+    EXPECT_FALSE(Text_Files::Input_File::Read_Whole("status", "/proc/self/status", Block, read));
+  }
 }
 
 // A name is present only as a readable regular file; the answer comes from

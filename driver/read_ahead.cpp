@@ -1,0 +1,292 @@
+#include "driver/read_ahead.hpp"
+
+#include <algorithm>
+#include <system_error>
+#if !defined(_WIN32)
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#endif
+
+#include "driver/file_lines.hpp"
+#include "driver/sections.hpp"
+#include "support/file_system.hpp"
+#include "support/name_lookup.hpp"
+#include "support/native_names.hpp"
+
+namespace Tessaro {
+
+namespace {
+
+// Names asked for ahead of the scan. Most of a model's names have no file,
+// and a large submodel takes a thread hundreds of microseconds: asked for
+// just before its turn, it is waited for. The slots of the missing names
+// hold nothing, those of the files a few kilobytes each.
+constexpr std::size_t Ring_Size = 256;
+// The largest file read ahead, whose lines its slot holds until its turn.
+constexpr std::size_t Largest_Read_Ahead = 64 * 1024;
+
+}  // namespace
+
+struct Read_Ahead::Slot {
+  std::string_view Held;  // the name as Files holds it
+  std::string Name;
+  std::string Native;
+  bool Is_Scanned = false;
+  Scanned_Ahead Scanned;
+#if !defined(_WIN32)
+  // Set by the thread that read it, after which only the caller touches it.
+  std::atomic<bool> Done{false};
+#endif
+};
+
+#if defined(_WIN32)
+
+// This runtime has no threads of the standard library: every file is
+// opened in its turn.
+struct Read_Ahead::Shared {};
+
+Read_Ahead::Read_Ahead(std::size_t block_size, bool with_lines, std::size_t threads)
+    : Block_Size_(block_size),
+      Largest_(block_size),
+      With_Lines_(with_lines),
+      Threads_Wanted_(threads) {}
+Read_Ahead::~Read_Ahead() = default;
+Read_Ahead::Slot* Read_Ahead::Take(std::string_view) { return nullptr; }
+void Read_Ahead::Ask_For_Next(Name_Lists::List&) {}
+void Read_Ahead::Wait_For(Slot&) {}
+void Read_Ahead::Work() {}
+void Read_Ahead::Read_And_Scan(Slot&, Text_Files::Input_File&,
+                               Text_Files::Input_File::Whole_Read&) const noexcept {}
+void Read_Ahead::Stop() noexcept {}
+
+#else
+
+namespace {
+
+// Waits awake while Condition is false, for about Period: a wait asleep
+// wakes tens of microseconds after what it waits for, which usually comes
+// sooner. True when Condition came.
+template <typename Condition>
+bool Spin_Until(const Condition& condition, std::chrono::microseconds period) {
+  const auto until = std::chrono::steady_clock::now() + period;
+  for (unsigned round = 1; !condition(); ++round) {
+    if (round % 64 == 0 && std::chrono::steady_clock::now() > until) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// Shared by the threads and the caller. The slots to read are numbered in a
+// list of their own, so that no thread looks at a slot left to its turn,
+// which the caller may reuse at once.
+struct Read_Ahead::Shared {
+  std::uint64_t Work[Ring_Size] = {};  // slot numbers, written before Given counts them
+  std::atomic<std::uint64_t> Given{0};
+  std::atomic<std::uint64_t> Taken{0};
+  std::atomic<bool> Stopping{false};
+  // Who sleeps, so that a wake-up is asked of the system only for them.
+  std::atomic<unsigned> Sleeping{0};
+  std::atomic<bool> Caller_Sleeps{false};
+  std::mutex Mutex;
+  std::condition_variable Work_Given;
+  std::condition_variable Read_Done;
+  std::vector<std::thread> Threads;
+};
+
+Read_Ahead::Read_Ahead(std::size_t block_size, bool with_lines, std::size_t threads)
+    : Block_Size_(block_size),
+      Largest_(std::min(block_size, Largest_Read_Ahead)),
+      With_Lines_(with_lines),
+      Threads_Wanted_(threads) {
+  if (Threads_Wanted_ == 0) {
+    // A file costs a thread about four times what its turn costs the
+    // caller; more threads than that mostly wait on one another in the
+    // system's calls.
+    const unsigned processors = std::thread::hardware_concurrency();
+    Threads_Wanted_ = std::min<std::size_t>(processors > 1 ? processors - 1 : 0, 4);
+  }
+}
+
+Read_Ahead::~Read_Ahead() { Stop(); }
+
+void Read_Ahead::Stop() noexcept {
+  if (!Shared_) return;
+  {
+    const std::lock_guard<std::mutex> lock(Shared_->Mutex);
+    Shared_->Stopping.store(true);
+  }
+  Shared_->Work_Given.notify_all();
+  for (std::thread& thread : Shared_->Threads) thread.join();
+  Shared_->Threads.clear();
+}
+
+Read_Ahead::Slot* Read_Ahead::Take(std::string_view held) {
+  if (Taken_ == Asked_) return nullptr;
+  Slot& slot = *Slots_[Taken_ % Ring_Size];
+  // Names are held once: the name asked for is known by where its bytes
+  // are held.
+  if (slot.Held.data() != held.data() || slot.Held.size() != held.size()) return nullptr;
+  ++Taken_;
+  return &slot;
+}
+
+void Read_Ahead::Ask_For_Next(Name_Lists::List& files) {
+  if (Threads_Wanted_ == 0 || Asked_ - Freed_ >= Ring_Size) return;
+  const std::uint64_t asked_in_files = Asked_ - Taken_;
+  if (static_cast<std::uint64_t>(Name_Lists::Size(files)) <= asked_in_files) return;
+  if (!Shared_) {
+    // Started by the first names to read, so that a run of one file starts
+    // no thread.
+    Slots_.resize(Ring_Size);
+    for (auto& slot : Slots_) slot = std::make_unique<Slot>();
+    Shared_ = std::make_unique<Shared>();
+    try {
+      while (Shared_->Threads.size() < Threads_Wanted_) {
+        Shared_->Threads.emplace_back([this] { Work(); });
+      }
+    } catch (const std::system_error&) {
+      // Fewer threads read as well; with none, every file waits for its turn.
+    }
+    if (Shared_->Threads.empty()) {
+      Shared_.reset();
+      Threads_Wanted_ = 0;
+      return;
+    }
+  }
+  // Files keeps its cursor behind the names asked for, through the
+  // removals at its front and the names added at its rear; it is put back
+  // there should it have moved.
+  const auto before_cursor = static_cast<Name_Lists::Count_Type>(asked_in_files);
+  if (Name_Lists::Cursor_Position(files, Name_Lists::Front, Name_Lists::Next, Name_Lists::Cursor) !=
+      before_cursor) {
+    Name_Lists::Set_Cursor(files, before_cursor, Name_Lists::Front, Name_Lists::Next, false,
+                           Name_Lists::Cursor);
+  }
+  Shared& shared = *Shared_;
+  std::uint64_t given = shared.Given.load(std::memory_order_relaxed);
+  const std::uint64_t first = given;
+  while (Asked_ - Freed_ < Ring_Size && !Name_Lists::Is_Cursor_At_Rear(files)) {
+    Slot& slot = *Slots_[Asked_ % Ring_Size];
+    slot.Held = Name_Lists::Get(files, Name_Lists::Cursor, Name_Lists::Next, false);
+    Name_Lists::Move_Cursor_To_Next(files);
+    slot.Name.assign(slot.Held);
+    slot.Is_Scanned = false;
+    // A name that the lookup knows, without a call, to have no file is left
+    // to its turn, as is one too long to be any file's.
+    const bool wanted = slot.Name.size() <= File_System::Longest_Name &&
+                        !Native_Names::Names_No_File(slot.Name) &&
+                        Name_Lookup::Find_For_Reading(slot.Name, slot.Native);
+    slot.Done.store(!wanted, std::memory_order_relaxed);
+    // The entry written over belongs to a slot read and freed already.
+    if (wanted) shared.Work[given++ % Ring_Size] = Asked_;
+    ++Asked_;
+  }
+  if (given == first) return;
+  shared.Given.store(given);
+  if (shared.Sleeping.load() > 0) {
+    const std::lock_guard<std::mutex> lock(shared.Mutex);
+    shared.Work_Given.notify_all();
+  }
+}
+
+void Read_Ahead::Work() {
+  Shared& shared = *Shared_;
+  Text_Files::Input_File reader(Block_Size_);
+  Text_Files::Input_File::Whole_Read read;
+  const auto has_work = [&] {
+    return shared.Taken.load(std::memory_order_relaxed) <
+               shared.Given.load(std::memory_order_acquire) ||
+           shared.Stopping.load(std::memory_order_relaxed);
+  };
+  for (;;) {
+    // Work comes every few microseconds while a scan runs; a thread sleeps
+    // only once it has long stopped coming.
+    if (!Spin_Until(has_work, std::chrono::milliseconds(1))) {
+      std::unique_lock<std::mutex> lock(shared.Mutex);
+      shared.Sleeping.fetch_add(1);
+      shared.Work_Given.wait(lock, [&] {
+        return shared.Taken.load() < shared.Given.load() || shared.Stopping.load();
+      });
+      shared.Sleeping.fetch_sub(1);
+    }
+    if (shared.Stopping.load()) return;
+    std::uint64_t taken = shared.Taken.load(std::memory_order_relaxed);
+    if (taken >= shared.Given.load(std::memory_order_acquire) ||
+        !shared.Taken.compare_exchange_weak(taken, taken + 1)) {
+      continue;
+    }
+    Slot& slot = *Slots_[shared.Work[taken % Ring_Size] % Ring_Size];
+    Read_And_Scan(slot, reader, read);
+    slot.Done.store(true);
+    if (shared.Caller_Sleeps.load()) {
+      const std::lock_guard<std::mutex> lock(shared.Mutex);
+      shared.Read_Done.notify_all();
+    }
+  }
+}
+
+// What the scan would make of the file in its turn, from the bytes read:
+// the reader is the one it would read through.
+void Read_Ahead::Read_And_Scan(Slot& slot, Text_Files::Input_File& reader,
+                               Text_Files::Input_File::Whole_Read& read) const noexcept {
+  if (!Text_Files::Input_File::Read_Whole(slot.Name, slot.Native, Largest_, read)) return;
+  Scanned_Ahead& scanned = slot.Scanned;
+  try {
+    reader.Open_Read(slot.Name, read);
+    scanned.Identity = read.Identity;
+    scanned.Names.Clear();
+    if (With_Lines_) {
+      // Lines grow by a CR each, and rarely by more; more spills over.
+      if (!scanned.Lines.Is_Open()) scanned.Lines.Collect(Largest_ + Largest_ / 16 + 64);
+      scanned.Lines.Clear_Collected();
+      Section_Writer lines(scanned.Lines, false);
+      scanned.Bad_Line = Pass_Lines(reader, &scanned.Names, &lines);
+    } else {
+      scanned.Bad_Line = Pass_Lines(reader, &scanned.Names, nullptr);
+    }
+    slot.Is_Scanned = true;
+  } catch (...) {
+    // Left to its turn, which meets the same want of memory where it would.
+  }
+  reader.Close();
+}
+
+void Read_Ahead::Wait_For(Slot& slot) {
+  const auto done = [&] { return slot.Done.load(std::memory_order_acquire); };
+  if (Spin_Until(done, std::chrono::microseconds(200))) return;
+  Shared& shared = *Shared_;
+  std::unique_lock<std::mutex> lock(shared.Mutex);
+  shared.Caller_Sleeps.store(true);
+  shared.Read_Done.wait(lock, [&] { return slot.Done.load(); });
+  shared.Caller_Sleeps.store(false);
+}
+
+#endif
+
+Scanned_Ahead* Read_Ahead::Next(std::string_view held, const std::string& name,
+                                Name_Lists::List& files, Text_Files::Input_File& file, bool& opened,
+                                std::string& reason) {
+  if (Holds_Slot_) {
+    Holds_Slot_ = false;
+    ++Freed_;
+  }
+  Slot* const slot = Take(held);
+  Ask_For_Next(files);
+  if (slot != nullptr) {
+    Wait_For(*slot);
+    if (slot->Is_Scanned) {
+      Holds_Slot_ = true;
+      ++Handed_Over_;
+      return &slot->Scanned;
+    }
+    ++Freed_;
+  }
+  opened = File_System::Open_If_Exists(file, name, reason);
+  return nullptr;
+}
+
+}  // namespace Tessaro

@@ -1,0 +1,144 @@
+#include "driver/read_ahead.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/file_lines.hpp"
+#include "driver/sections.hpp"
+#include "support/file_system.hpp"
+#include "support/output_file.hpp"
+#include "test_files.hpp"
+
+namespace Tessaro {
+namespace {
+
+using Testing::Current_Directory;
+using Testing::Temporary_Directory;
+using Testing::Write_File;
+
+// What the scan makes of a name in its turn: whether it is there, why not,
+// the file's identity, the names it refers to, its section's lines and the
+// number of a bad line.
+struct Turn {
+  bool Is_There = false;
+  std::string Reason;
+  File_Identity Identity;
+  std::vector<std::string> Names;
+  std::string Lines;
+  std::int64_t Bad_Line = 0;
+
+  friend bool operator==(const Turn&, const Turn&) = default;
+};
+
+// Every name given, in order.
+class All_Names final : public Reference_Queue {
+public:
+  void Queue(std::string_view name) override { Names.emplace_back(name); }
+  std::vector<std::string> Names;
+};
+
+// A name opened into File in its turn, gone through by Pass_Lines.
+Turn Scanned_In_Turn(bool is_there, const std::string& reason, Text_Files::Input_File& file) {
+  Turn turn{is_there, is_there ? std::string() : reason, {}, {}, {}, 0};
+  if (!is_there) return turn;
+  turn.Identity = file.Identity();
+  All_Names names;
+  Text_Files::Output_File lines;
+  lines.Collect(64);
+  Section_Writer section(lines, false);
+  turn.Bad_Line = Pass_Lines(file, &names, &section);
+  turn.Names = names.Names;
+  turn.Lines = lines.Collected();
+  file.Close();
+  return turn;
+}
+
+Turn Taken_Ahead(Scanned_Ahead& scanned) {
+  Turn turn{
+      true, {}, scanned.Identity, {}, std::string(scanned.Lines.Collected()), scanned.Bad_Line};
+  All_Names names;
+  scanned.Names.Queue_Into(names);
+  turn.Names = names.Names;
+  return turn;
+}
+
+// A scan's queue, taken from the front while names join at the rear: each
+// name comes to its turn as the scan alone would find it, whether it was
+// read ahead, missing, larger than the block, of another letter case on
+// disk, empty, or no regular file; and the threads did take some files.
+TEST(Read_Ahead, EachFileComesToItsTurnAsTheScanAloneFindsIt) {
+  Temporary_Directory directory;
+  const Current_Directory inside(directory.Path());
+  constexpr std::size_t Block = 256;
+  std::vector<std::string> names;
+  for (int index = 0; index < 400; ++index) {
+    const std::string name = "f" + std::to_string(index) + ".dat";
+    names.push_back(name);
+    switch (index % 8) {
+      case 0:
+        break;  // missing
+      case 1:
+        Write_File(name, std::string(Block + index, 'x') + "\n");
+        break;
+      case 2:
+        Write_File("F" + name.substr(1), "other case\r\n");
+        break;
+      case 3:
+        Write_File(name, "");
+        break;
+      case 4:
+        std::filesystem::create_directory(name);
+        break;
+      case 5:
+        Write_File(name,
+                   "1 16 0 0 0 1 0 0 0 1 0 0 0 1 p.dat\n1 16 0 short.dat\n1 4 0 0 0 1 0 0 0 1 0 0 "
+                   "0 1 q.dat\n");
+        break;
+      default:
+        Write_File(name, "0 FILE " + name + "\r\n1 16 0 0 0 1 0 0 0 1 0 0 0 1 P.dat\n\f2\x1a");
+    }
+  }
+  Queued_Names held_names;
+  Name_Lists::List files;
+  std::mt19937 random(5);
+  std::size_t next = 0;
+  const auto add = [&](std::size_t count) {
+    for (; count > 0 && next < names.size(); --count, ++next) {
+      Name_Lists::Insert(files, held_names.Add(names[next]).Name(), Name_Lists::Rear);
+    }
+  };
+  add(3);
+  Read_Ahead ahead(Block, true, 2);
+  Text_Files::Input_File file(Block);
+  Text_Files::Input_File in_turn(Block);
+  std::string name;
+  std::string reason;
+  std::string reason_in_turn;
+  while (!Name_Lists::Is_Empty(files)) {
+    const std::string_view held =
+        Name_Lists::Get(files, Name_Lists::Front, Name_Lists::Next, false);
+    Name_Lists::Remove(files, Name_Lists::Front, Name_Lists::Next, false);
+    name.assign(held);
+    bool is_there = false;
+    Scanned_Ahead* const scanned = ahead.Next(held, name, files, file, is_there, reason);
+    const Turn got =
+        scanned != nullptr ? Taken_Ahead(*scanned) : Scanned_In_Turn(is_there, reason, file);
+    const Turn expected = Scanned_In_Turn(
+        File_System::Open_If_Exists(in_turn, name, reason_in_turn), reason_in_turn, in_turn);
+    EXPECT_EQ(got, expected) << name;
+    add(1 + random() % 3);
+  }
+  EXPECT_EQ(next, names.size());
+#if !defined(_WIN32)
+  EXPECT_GT(ahead.Handed_Over(), 0u);
+#endif
+}
+
+}  // namespace
+}  // namespace Tessaro
