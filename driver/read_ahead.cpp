@@ -1,6 +1,8 @@
 #include "driver/read_ahead.hpp"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 #if !defined(_WIN32)
 #include <atomic>
@@ -27,6 +29,7 @@ namespace {
 constexpr std::size_t Ring_Size = 256;
 // The largest file read ahead, whose lines its slot holds until its turn.
 constexpr std::size_t Largest_Read_Ahead = 64 * 1024;
+constexpr std::size_t Lines_Expected = 4096;
 
 }  // namespace
 
@@ -35,6 +38,7 @@ struct Read_Ahead::Slot {
   std::string Name;
   std::string Native;
   bool Is_Scanned = false;
+  bool Is_Missing = false;  // the lookup knows, without a call, that no file has it
   Scanned_Ahead Scanned;
 #if !defined(_WIN32)
   // Set by the thread that read it, after which only the caller touches it.
@@ -175,11 +179,13 @@ void Read_Ahead::Ask_For_Next(Name_Lists::List& files) {
     Name_Lists::Move_Cursor_To_Next(files);
     slot.Name.assign(slot.Held);
     slot.Is_Scanned = false;
-    // A name that the lookup knows, without a call, to have no file is left
-    // to its turn, as is one too long to be any file's.
-    const bool wanted = slot.Name.size() <= File_System::Longest_Name &&
-                        !Native_Names::Names_No_File(slot.Name) &&
-                        Name_Lookup::Find_For_Reading(slot.Name, slot.Native);
+    // A name too long to be any file's is left to its turn; so is one that
+    // the lookup knows, without a call, to have no file, which its turn
+    // then need not look up again.
+    const bool possible =
+        slot.Name.size() <= File_System::Longest_Name && !Native_Names::Names_No_File(slot.Name);
+    const bool wanted = possible && Name_Lookup::Find_For_Reading(slot.Name, slot.Native);
+    slot.Is_Missing = possible && !wanted;
     slot.Done.store(!wanted, std::memory_order_relaxed);
     // The entry written over belongs to a slot read and freed already.
     if (wanted) shared.Work[given++ % Ring_Size] = Asked_;
@@ -240,8 +246,9 @@ void Read_Ahead::Read_And_Scan(Slot& slot, Text_Files::Input_File& reader,
     scanned.Identity = read.Identity;
     scanned.Names.Clear();
     if (With_Lines_) {
-      // Lines grow by a CR each, and rarely by more; more spills over.
-      if (!scanned.Lines.Is_Open()) scanned.Lines.Collect(Largest_ + Largest_ / 16 + 64);
+      // Most files are a few kilobytes; the lines of a larger one spill
+      // over into memory that the slot keeps for the next.
+      if (!scanned.Lines.Is_Open()) scanned.Lines.Collect(Lines_Expected);
       scanned.Lines.Clear_Collected();
       Section_Writer lines(scanned.Lines, false);
       scanned.Bad_Line = Pass_Lines(reader, &scanned.Names, &lines);
@@ -284,6 +291,13 @@ Scanned_Ahead* Read_Ahead::Next(std::string_view held, const std::string& name,
       return &slot->Scanned;
     }
     ++Freed_;
+    if (slot->Is_Missing) {
+      // As Open_If_Exists answers a name that its lookup finds missing.
+      file.Close();
+      opened = false;
+      reason = std::strerror(ENOENT);
+      return nullptr;
+    }
   }
   opened = File_System::Open_If_Exists(file, name, reason);
   return nullptr;
