@@ -7,8 +7,6 @@
 #if !defined(_WIN32)
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 #endif
 
@@ -86,18 +84,13 @@ bool Spin_Until(const Condition& condition, std::chrono::microseconds period) {
 
 // Shared by the threads and the caller. The slots to read are numbered in a
 // list of their own, so that no thread looks at a slot left to its turn,
-// which the caller may reuse at once.
+// which the caller may reuse at once. Waits are on the atomics themselves:
+// a wake-up costs a call to the system only when someone sleeps.
 struct Read_Ahead::Shared {
   std::uint64_t Work[Ring_Size] = {};  // slot numbers, written before Given counts them
   std::atomic<std::uint64_t> Given{0};
   std::atomic<std::uint64_t> Taken{0};
   std::atomic<bool> Stopping{false};
-  // Who sleeps, so that a wake-up is asked of the system only for them.
-  std::atomic<unsigned> Sleeping{0};
-  std::atomic<bool> Caller_Sleeps{false};
-  std::mutex Mutex;
-  std::condition_variable Work_Given;
-  std::condition_variable Read_Done;
   std::vector<std::thread> Threads;
 };
 
@@ -119,11 +112,9 @@ Read_Ahead::~Read_Ahead() { Stop(); }
 
 void Read_Ahead::Stop() noexcept {
   if (!Shared_) return;
-  {
-    const std::lock_guard<std::mutex> lock(Shared_->Mutex);
-    Shared_->Stopping.store(true);
-  }
-  Shared_->Work_Given.notify_all();
+  Shared_->Stopping.store(true);
+  Shared_->Given.fetch_add(1);  // a change, which wakes every sleeper
+  Shared_->Given.notify_all();
   for (std::thread& thread : Shared_->Threads) thread.join();
   Shared_->Threads.clear();
 }
@@ -193,10 +184,7 @@ void Read_Ahead::Ask_For_Next(Name_Lists::List& files) {
   }
   if (given == first) return;
   shared.Given.store(given);
-  if (shared.Sleeping.load() > 0) {
-    const std::lock_guard<std::mutex> lock(shared.Mutex);
-    shared.Work_Given.notify_all();
-  }
+  shared.Given.notify_all();
 }
 
 void Read_Ahead::Work() {
@@ -212,12 +200,8 @@ void Read_Ahead::Work() {
     // Work comes every few microseconds while a scan runs; a thread sleeps
     // only once it has long stopped coming.
     if (!Spin_Until(has_work, std::chrono::milliseconds(1))) {
-      std::unique_lock<std::mutex> lock(shared.Mutex);
-      shared.Sleeping.fetch_add(1);
-      shared.Work_Given.wait(lock, [&] {
-        return shared.Taken.load() < shared.Given.load() || shared.Stopping.load();
-      });
-      shared.Sleeping.fetch_sub(1);
+      const std::uint64_t given = shared.Given.load();
+      if (shared.Taken.load() >= given && !shared.Stopping.load()) shared.Given.wait(given);
     }
     if (shared.Stopping.load()) return;
     std::uint64_t taken = shared.Taken.load(std::memory_order_relaxed);
@@ -228,10 +212,7 @@ void Read_Ahead::Work() {
     Slot& slot = *Slots_[shared.Work[taken % Ring_Size] % Ring_Size];
     Read_And_Scan(slot, reader, read);
     slot.Done.store(true);
-    if (shared.Caller_Sleeps.load()) {
-      const std::lock_guard<std::mutex> lock(shared.Mutex);
-      shared.Read_Done.notify_all();
-    }
+    slot.Done.notify_one();
   }
 }
 
@@ -264,12 +245,10 @@ void Read_Ahead::Read_And_Scan(Slot& slot, Text_Files::Input_File& reader,
 
 void Read_Ahead::Wait_For(Slot& slot) {
   const auto done = [&] { return slot.Done.load(std::memory_order_acquire); };
-  if (Spin_Until(done, std::chrono::microseconds(200))) return;
-  Shared& shared = *Shared_;
-  std::unique_lock<std::mutex> lock(shared.Mutex);
-  shared.Caller_Sleeps.store(true);
-  shared.Read_Done.wait(lock, [&] { return slot.Done.load(); });
-  shared.Caller_Sleeps.store(false);
+  // The caller has nothing else to do: it sleeps only when a file takes
+  // long, as on a slow disk.
+  if (Spin_Until(done, std::chrono::milliseconds(2))) return;
+  while (!done()) slot.Done.wait(false);
 }
 
 #endif
