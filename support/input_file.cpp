@@ -78,13 +78,8 @@ bool Input_File::Open_If_Present(const std::string& name, std::string& absence) 
   }
   Descriptor_ = opening.Descriptor;
   Owns_Descriptor_ = true;
-  Regular_ = true;
-  // Some regular files report no size (those of /proc): they are read to
-  // their end like a stream.
-  Size_Known_ = opening.Size > 0;
+  Take_Regular_File(opening.Size, opening.Identity);
   Left_ = opening.Size;
-  Size_ = opening.Size;
-  Identity_ = opening.Identity;
   try {
     Name_ = name;
   } catch (...) {
@@ -146,12 +141,18 @@ void Input_File::Open_Read(const std::string& name, const Whole_Read& read) {
   if (!Buffer_) Buffer_ = std::make_unique_for_overwrite<char[]>(Block_Size_);
   if (read.Count > 0) std::memcpy(Buffer_.get(), read.Bytes.get(), read.Count);
   Held_ = true;
-  Regular_ = true;
-  Size_Known_ = read.Size > 0;
-  Size_ = read.Size;
-  Identity_ = read.Identity;
+  Take_Regular_File(read.Size, read.Identity);
   Limit_ = read.Count;
   Reached_Stream_End();
+}
+
+void Input_File::Take_Regular_File(std::uint64_t size, const File_Identity& identity) {
+  Regular_ = true;
+  // Some regular files report no size (those of /proc): they are read to
+  // their end like a stream.
+  Size_Known_ = size > 0;
+  Size_ = size;
+  Identity_ = identity;
 }
 
 bool Input_File::Can_Read_Beside() const {

@@ -205,6 +205,8 @@ private:
     ++Line_;
     return {text, true};
   }
+  // What an open regular file of Size bytes, as it was when opened, sets.
+  void Take_Regular_File(std::uint64_t size, const File_Identity& identity);
   Line_Piece Read_Piece_Across_Blocks();
   bool Is_At_End();
   bool Fill();
