@@ -47,6 +47,7 @@ public:
   // Files are then asked for. Answers the file scanned ahead, valid until
   // the next call; or null, with Name opened into File as
   // File_System::Open_If_Exists does, its answer in Opened and Reason.
+  // The cursor of Files is this object's to move.
   Scanned_Ahead* Next(std::string_view held, const std::string& name, Name_Lists::List& files,
                       Text_Files::Input_File& file, bool& opened, std::string& reason);
 
