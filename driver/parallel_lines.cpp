@@ -15,6 +15,7 @@
 #endif
 
 #include "driver/part_names.hpp"
+#include "support/awake_waits.hpp"
 #include "support/text_conventions.hpp"
 
 namespace Tessaro {
@@ -82,6 +83,10 @@ std::int64_t Pass_Lines_In_Parallel(Text_Files::Input_File& file, Reference_Queu
 
 namespace {
 
+// How long a part or a turn is first waited for awake: it usually comes
+// sooner than a thread put to sleep would wake, once a part.
+constexpr std::chrono::microseconds Part_Spin{200};
+
 // The longest part whose cuts both lay near their marks: one that a block
 // of a little more holds whole, with every line in it.
 std::uint64_t Longest_Near_Part(std::size_t part_size) { return part_size + Cut_Window(part_size); }
@@ -140,22 +145,11 @@ public:
   // its turn comes.
   bool Is_Shared(const Line_Part& part) const { return part.Length <= Longest_Near_; }
 
-  // A thread put to sleep to wait would wake tens of microseconds after
-  // what it waits for, once a part; that usually comes sooner, so it is
-  // first waited for awake, for a while.
-  template <typename Condition>
-  static void Spin_Until(const Condition& condition) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
-    for (unsigned round = 1; !condition(); ++round) {
-      if (round % 64 == 0 && std::chrono::steady_clock::now() > until) return;
-    }
-  }
-
   // The work on part Index, once formatted; the caller may read its names
   // until it says they are queued.
   const Part_Work& Wait_For(std::size_t index) {
     Part_Work& work = *Slots_[index % Slots_.size()];
-    Spin_Until([&] { return work.Done_Part.load(std::memory_order_acquire) == index; });
+    Spin_Until([&] { return work.Done_Part.load(std::memory_order_acquire) == index; }, Part_Spin);
     std::unique_lock<std::mutex> lock(Mutex_);
     work.Formatted.wait(lock, [&] { return work.Done_Part.load() == index; });
     return work;
@@ -219,7 +213,7 @@ private:
       work.Formatted.notify_one();
       if (!shared) continue;
       lock.unlock();
-      Spin_Until([&] { return Written_.load(std::memory_order_acquire) == index; });
+      Spin_Until([&] { return Written_.load(std::memory_order_acquire) == index; }, Part_Spin);
       lock.lock();
       work.Turn.wait(lock, [&] { return Stopping_ || Written_.load() == index; });
       if (Stopping_) return;

@@ -12,6 +12,7 @@
 
 #include "driver/file_lines.hpp"
 #include "driver/sections.hpp"
+#include "support/awake_waits.hpp"
 #include "support/file_system.hpp"
 #include "support/name_lookup.hpp"
 #include "support/native_names.hpp"
@@ -65,22 +66,6 @@ void Read_Ahead::Read_And_Scan(Slot&, Text_Files::Input_File&,
 void Read_Ahead::Stop() noexcept {}
 
 #else
-
-namespace {
-
-// Waits awake while Condition is false, for about Period: a wait asleep
-// wakes tens of microseconds after what it waits for, which usually comes
-// sooner. True when Condition came.
-template <typename Condition>
-bool Spin_Until(const Condition& condition, std::chrono::microseconds period) {
-  const auto until = std::chrono::steady_clock::now() + period;
-  for (unsigned round = 1; !condition(); ++round) {
-    if (round % 64 == 0 && std::chrono::steady_clock::now() > until) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 // Shared by the threads and the caller. The slots to read are numbered in a
 // list of their own, so that no thread looks at a slot left to its turn,
@@ -255,20 +240,15 @@ void Read_Ahead::Wait_For(Slot& slot) {
 Scanned_Ahead* Read_Ahead::Next(std::string_view held, const std::string& name,
                                 Name_Lists::List& files, Text_Files::Input_File& file, bool& opened,
                                 std::string& reason) {
-  if (Holds_Slot_) {
-    Holds_Slot_ = false;
-    ++Freed_;
-  }
+  Freed_ = Taken_;  // the slot handed over last is free again
   Slot* const slot = Take(held);
   Ask_For_Next(files);
   if (slot != nullptr) {
     Wait_For(*slot);
     if (slot->Is_Scanned) {
-      Holds_Slot_ = true;
       ++Handed_Over_;
       return &slot->Scanned;
     }
-    ++Freed_;
     if (slot->Is_Missing) {
       // As Open_If_Exists answers a name that its lookup finds missing.
       file.Close();

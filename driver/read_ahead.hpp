@@ -70,11 +70,11 @@ private:
   std::size_t Threads_Wanted_;
   std::vector<std::unique_ptr<Slot>> Slots_;  // a ring, in the order of Files
   // Counted by the calling thread alone: the names asked for, those taken
-  // in their turn and those whose slot is free again.
+  // in their turn and those whose slot is free again (all taken before the
+  // last Next).
   std::uint64_t Asked_ = 0;
   std::uint64_t Taken_ = 0;
   std::uint64_t Freed_ = 0;
-  bool Holds_Slot_ = false;  // the answer of the last Next is a slot's
   std::uint64_t Handed_Over_ = 0;
   struct Shared;
   std::unique_ptr<Shared> Shared_;
