@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "driver/file_lines.hpp"
+#include "driver/multi_part.hpp"
 #include "support/shown_names.hpp"
 #include "support/standard_streams.hpp"
 
@@ -32,14 +33,33 @@ void Collect_Files(Name_Lists::List& scanned_files, Document_Output& document,
   Section_Writer sections(document.Output(), false);
   Text_Files::Input_File file(block_size);
   std::string name;
+  // Built again as the scan built it, section by section, so that the
+  // blocks of multi-part files are taken or left out as they were there.
+  Section_Index index;
+  bool is_model = true;
   while (!Name_Lists::Is_Empty(scanned_files)) {
     name.assign(Announce_Next(scanned_files));
-    sections.Begin(name);
-    if (document.Role_Of_Input(name, nullptr) == Role::Own_Section) continue;
+    const bool model = is_model;
+    is_model = false;
+    if (!model) {
+      sections.Begin(name);
+      index.Add(name, false);
+      if (document.Role_Of_Input(name, nullptr) == Role::Own_Section) continue;
+    }
     file.Open(name);
     // Asked again of the file opened now: the name may lead elsewhere than
     // when it was scanned.
-    if (document.Role_Of_Input(name, &file.Identity()) == Role::Read) {
+    const Role role = model ? document.Role_Of_Model(name, file.Identity())
+                            : document.Role_Of_Input(name, &file.Identity());
+    const bool multi_part = role == Role::Read && Starts_Multi_Part(file);
+    if (model && !multi_part) {
+      sections.Begin(name);
+      index.Add(name, false);
+    }
+    if (multi_part) {
+      Multi_Part_Blocks blocks(name, model, index, nullptr);
+      Pass_Multi_Part_Lines(file, nullptr, &sections, blocks);
+    } else if (role == Role::Read) {
       Pass_Lines(file, nullptr, &sections);
     }
     file.Close();

@@ -13,7 +13,9 @@ namespace Tessaro {
 // Scanned_Files again, in order, writes its section to the document and
 // empties Scanned_Files. The document's own name gets its header only, and
 // each file is judged again as it is opened now, since its name may lead
-// elsewhere than when it was scanned (Document_Output::Role_Of_Input).
+// elsewhere than when it was scanned (Document_Output::Role_Of_Input). The
+// first name is the model's; multi-part files are written as the scan wrote
+// them (Multi_Part_Blocks).
 // Files are read through blocks of Block_Size bytes; tests pass tiny ones.
 void Collect_Files(Name_Lists::List& scanned_files, Document_Output& document,
                    std::size_t block_size = Text_Files::Input_File::Default_Block_Size);

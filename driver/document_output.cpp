@@ -12,7 +12,7 @@
 
 namespace Tessaro {
 
-void Document_Output::Choose(const std::string& mpd_file_name, bool overwrite) {
+void Document_Output::Choose(const std::string& mpd_file_name, bool overwrite, bool is_model) {
   MPD_File_Name_ = mpd_file_name;
   // Anything standing under the name counts, not only a readable file: an
   // unreadable document or a dangling link must not be replaced unasked.
@@ -21,6 +21,7 @@ void Document_Output::Choose(const std::string& mpd_file_name, bool overwrite) {
       throw Name_Error(File_Message(mpd_file_name, "No such file or directory"));
     }
     const std::string native = Name_Lookup::Name_For_Creating(mpd_file_name);
+    if (is_model) Replacement_.Replace_Whole_Only();
     Replacement_.Open(mpd_file_name, native, overwrite);
     File_.Write_To(Replacement_.Take_Stream(), mpd_file_name);
     Output_ = &File_;
@@ -38,9 +39,10 @@ void Document_Output::Choose(const std::string& mpd_file_name, bool overwrite) {
   Standard_Output_Identity_ = Identity_Of_Descriptor(fileno(stdout));
 }
 
-Document_Output::Input_Role Document_Output::Role_Of_Input(const std::string& name,
-                                                           const File_Identity* opened) const {
-  if (Place_ && May_Be_Own_Name(name)) {
+Document_Output::Input_Role Document_Output::Role_Of(const std::string& name,
+                                                     const File_Identity* opened,
+                                                     bool is_model) const {
+  if (!is_model && Place_ && May_Be_Own_Name(name)) {
     // The last component is compared first: it differs for nearly every
     // input, and then the directory need not be looked at.
     const std::string native = Name_Lookup::Name_For_Reading(name);
@@ -61,7 +63,9 @@ Document_Output::Input_Role Document_Output::Role_Of_Input(const std::string& na
       // Written in place: what it held is gone already.
       return Input_Role::Own_Section;
     }
-    if (Replacement_.Target_Is_Link()) {
+    // The model is read whole before the document takes the place of the
+    // file behind the link, as the user asked.
+    if (Replacement_.Target_Is_Link() && !is_model) {
       throw Name_Error(File_Message(
           name, "Is also the document " + MPD_File_Name_ + " through a symbolic link"));
     }

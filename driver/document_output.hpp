@@ -22,8 +22,10 @@ public:
   // The choice of the output: the file MPD_File_Name when Overwrite is
   // asked or nothing stands under that name; otherwise standard output,
   // after a line on the error channel, leaving the existing file as it is.
-  // Raises Name_Error when the file cannot be written.
-  void Choose(const std::string& mpd_file_name, bool overwrite);
+  // Raises Name_Error when the file cannot be written. Is_Model: the
+  // document's file is the model's too, which is read before it is
+  // replaced: a file that could only be written in place is refused.
+  void Choose(const std::string& mpd_file_name, bool overwrite, bool is_model = false);
 
   Text_Files::Output_File& Output() { return *Output_; }
 
@@ -40,7 +42,14 @@ public:
   // it: the file behind a document name that is a symbolic link, or the
   // file that standard output writes into.
   enum class Input_Role { Read, Own_Section, Missing };
-  Input_Role Role_Of_Input(const std::string& name, const File_Identity* opened) const;
+  Input_Role Role_Of_Input(const std::string& name, const File_Identity* opened) const {
+    return Role_Of(name, opened, false);
+  }
+  // The same of the model's file, Opened: read even where its name is the
+  // document's, which takes its place only once it is whole.
+  Input_Role Role_Of_Model(const std::string& name, const File_Identity& opened) const {
+    return Role_Of(name, &opened, name == MPD_File_Name_);
+  }
 
   // Closes the output and puts a document file in its place. Raises the
   // failure of the close or of the renaming; the old document then stays.
@@ -51,6 +60,7 @@ public:
   void Abandon();
 
 private:
+  Input_Role Role_Of(const std::string& name, const File_Identity* opened, bool is_model) const;
   std::string MPD_File_Name_;
   // Declared first, so that the stream on it is closed before it goes.
   Replacement_File Replacement_;

@@ -7,13 +7,42 @@
 #include "ldraw/line_pieces.hpp"
 #include "ldraw/meta_commands.hpp"
 #include "ldraw/subfile_references.hpp"
+#include "ldraw/texture_maps.hpp"
 #include "support/file_system.hpp"
 #include "support/letter_case.hpp"
 
 namespace Tessaro {
 
-std::int64_t Pass_Lines(Text_Files::Input_File& file, Reference_Queue* references,
-                        Section_Writer* section) {
+namespace {
+
+// The lines of a file that is not multi-part: every one is taken.
+struct Every_Line {
+  static constexpr bool Multi_Part = false;
+};
+
+// The longest line start held back to be asked whether a long line is a
+// !TEXMAP line; an image's name is far shorter.
+constexpr std::size_t Longest_Texmap_Line = 4 * File_System::Longest_Name;
+
+// The images of a !TEXMAP line, copied out of the reader's block, which the
+// reader may move before the line's number is known.
+struct Texmap_Names {
+  std::string Names[2];
+  std::size_t Count = 0;
+  void Take(std::string_view line) {
+    const Texmap_Images images = Images_Of_Texmap(line);
+    Count = images.Count;
+    for (std::size_t i = 0; i < Count; ++i) Names[i].assign(images.Names[i]);
+  }
+  void Queue_Into(Reference_Queue& references, std::int64_t line) {
+    for (std::size_t i = 0; i < Count; ++i) references.Image(Names[i], line);
+    Count = 0;
+  }
+};
+
+template <typename Blocks>
+std::int64_t Pass_Lines_Of(Text_Files::Input_File& file, Reference_Queue* references,
+                           Section_Writer* section, [[maybe_unused]] Blocks& blocks) {
   std::int64_t bad_line = 0;
   std::string name;
   // Sized once a thread: a run of many small files would otherwise pay an
@@ -27,11 +56,31 @@ std::int64_t Pass_Lines(Text_Files::Input_File& file, Reference_Queue* reference
   // it is asked: a reference is trimmed once, to its name, and most lines,
   // neither reference nor meta-command, are asked nothing. False once the
   // reference analysis has failed on it.
+  // A !TEXMAP line stops the run of whole lines, so that its number is
+  // known: rare enough to cost nothing.
+  Texmap_Names texmap;
+  bool at_texmap = false;
   const auto whole_line = [&](std::string_view text) {
     const std::size_t first = text.find_first_not_of(' ');
     const char lead = first == std::string_view::npos ? ' ' : text[first];
-    if (section != nullptr) section->Put_Line(text, lead == '0' && Is_File_Command(text));
-    if (references == nullptr || lead != '1') return true;
+    if constexpr (Blocks::Multi_Part) {
+      using Action = Multi_Part_Blocks::Action;
+      const Action action =
+          lead == '0' ? blocks.Meta_Line(text) : blocks.Dropping() ? Action::Drop : Action::Plain;
+      if (action == Action::Drop) return true;
+      if (section != nullptr) {
+        section->Put_Line(text, action == Action::Plain && lead == '0' && Is_File_Command(text));
+      }
+    } else {
+      if (section != nullptr) section->Put_Line(text, lead == '0' && Is_File_Command(text));
+    }
+    if (references == nullptr) return true;
+    if (lead == '0' && Is_Texmap_Command(text)) {
+      texmap.Take(text);
+      at_texmap = true;
+      return false;
+    }
+    if (lead != '1') return true;
     const std::string_view spelt = Subfile_Name_Text(text);
     if (spelt.empty() || spelt.size() > File_System::Longest_Name) return true;
     // Spelt as the name the reference before it left lowered, it is that
@@ -52,34 +101,93 @@ std::int64_t Pass_Lines(Text_Files::Input_File& file, Reference_Queue* reference
     bad_line = file.Line();
     references = nullptr;
   };
+  // After a whole line that stopped the run: a !TEXMAP line, or one on
+  // which the reference analysis failed.
+  const auto stopped = [&] {
+    if (!at_texmap) {
+      failed_here();
+      return;
+    }
+    at_texmap = false;
+    texmap.Queue_Into(*references, file.Last_Line());
+  };
+  std::string long_start;
+  std::string held;
   for (;;) {
     // Nearly every line lies whole in the block: those go in one loop.
     bool analysed = true;
     file.Read_Whole_Lines([&](std::string_view text) { return analysed = whole_line(text); });
-    if (!analysed) failed_here();
+    if (!analysed) stopped();
     if (file.End_Of_File()) break;
     Text_Files::Input_File::Line_Piece piece = file.Read_Line_Piece();
     if (piece.Last) {
-      if (!whole_line(piece.Text)) failed_here();
+      if (!whole_line(piece.Text)) stopped();
       continue;
+    }
+    std::string_view text = piece.Text;
+    bool last = false;
+    bool dropped = false;
+    if constexpr (Blocks::Multi_Part) {
+      // Whether a line opens a block must not hang on the read block's
+      // size: a line that a block cannot hold is put together while it may
+      // still be a header, and then taken as a whole line.
+      held.assign(piece.Text);
+      while (!piece.Last && held.size() <= Longest_Block_Header) {
+        piece = file.Read_Line_Piece();
+        held.append(piece.Text);
+      }
+      if (held.size() <= Longest_Block_Header) {
+        if (!whole_line(held)) stopped();
+        continue;
+      }
+      text = held;
+      last = piece.Last;
+      dropped = blocks.Dropping();
     }
     try {
       long_line.Clear();
+      long_start.clear();
       for (;;) {
-        if (references != nullptr) long_line.Add(piece.Text);
-        if (section != nullptr) section->Put_Piece(piece.Text, piece.Last);
-        if (piece.Last) break;
+        if (references != nullptr && !dropped) {
+          long_line.Add(text);
+          if (long_start.size() <= Longest_Texmap_Line) {
+            long_start.append(text.substr(0, Longest_Texmap_Line + 1 - long_start.size()));
+          }
+        }
+        if (section != nullptr && !dropped) section->Put_Piece(text, last);
+        if (last) break;
         piece = file.Read_Line_Piece();
+        text = piece.Text;
+        last = piece.Last;
       }
-      if (references != nullptr && long_line.Is_Reference() && long_line.Name(name)) {
-        lowered_size = std::string::npos;
-        references->Queue(name);
+      if (references != nullptr && !dropped) {
+        if (long_start.size() <= Longest_Texmap_Line && Is_Texmap_Command(long_start)) {
+          texmap.Take(long_start);
+          texmap.Queue_Into(*references, file.Last_Line());
+        }
+        if (long_line.Is_Reference() && long_line.Name(name)) {
+          lowered_size = std::string::npos;
+          references->Queue(name);
+        }
       }
     } catch (const Bad_LDraw_Command&) {
       failed_here();
     }
   }
   return bad_line;
+}
+
+}  // namespace
+
+std::int64_t Pass_Lines(Text_Files::Input_File& file, Reference_Queue* references,
+                        Section_Writer* section) {
+  Every_Line every_line;
+  return Pass_Lines_Of(file, references, section, every_line);
+}
+
+std::int64_t Pass_Multi_Part_Lines(Text_Files::Input_File& file, Reference_Queue* references,
+                                   Section_Writer* section, Multi_Part_Blocks& blocks) {
+  return Pass_Lines_Of(file, references, section, blocks);
 }
 
 }  // namespace Tessaro

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "driver/multi_part.hpp"
 #include "driver/sections.hpp"
 #include "support/input_file.hpp"
 
@@ -21,14 +22,27 @@ public:
     static_cast<void>(hash);
     Queue(name);
   }
+  // An image that a !TEXMAP line names (as the line writes it, valid only
+  // during the call), with that line's number. A queue that embeds no image
+  // ignores it.
+  virtual void Image(std::string_view name, std::int64_t line) {
+    static_cast<void>(name);
+    static_cast<void>(line);
+  }
 };
 
 // Goes once through the lines of the open File, each read once: the name of
-// every sub-file reference goes to References and every line into Section,
-// either of them when given. A name longer than any path is no file's and is
+// every sub-file reference and every image of a !TEXMAP line go to
+// References and every line into Section, either of them when given. A name longer than any path is no file's and is
 // not queued. Returns 0, or the line number at which the reference analysis
 // raised Bad_LDraw_Command; from there on the lines are only written.
 std::int64_t Pass_Lines(Text_Files::Input_File& file, Reference_Queue* references,
                         Section_Writer* section);
+
+// Pass_Lines of a multi-part file (Starts_Multi_Part), its lines taken or
+// left out by Blocks: a line left out is neither written nor looked at for
+// references.
+std::int64_t Pass_Multi_Part_Lines(Text_Files::Input_File& file, Reference_Queue* references,
+                                   Section_Writer* section, Multi_Part_Blocks& blocks);
 
 }  // namespace Tessaro

@@ -22,7 +22,12 @@ void Part_Names::Queue(std::string_view name) {
   Slots_[slot] = static_cast<std::uint32_t>(Ends_.size());
 }
 
+void Part_Names::Image(std::string_view name, std::int64_t line) {
+  Images_.push_back({std::string(name), line});
+}
+
 void Part_Names::Clear() {
+  Images_.clear();
   Bytes_.clear();
   Ends_.clear();
   Hashes_.clear();
@@ -33,6 +38,7 @@ void Part_Names::Queue_Into(Reference_Queue& queue) const {
   for (std::size_t index = 0; index < Ends_.size(); ++index) {
     queue.Queue_Hashed(Name(index), Hashes_[index]);
   }
+  for (const Named_Image& image : Images_) queue.Image(image.Name, image.Line);
 }
 
 // At most half full, so that a search ends soon.

@@ -12,12 +12,14 @@ namespace Tessaro {
 
 // The names that a stretch of a file read on another thread refers to, each
 // the first time the stretch names it (a later one cannot be new), in order,
-// packed in one buffer with the hashes that the queue would take.
+// packed in one buffer with the hashes that the queue would take; and the
+// images its !TEXMAP lines name, with their lines' numbers.
 class Part_Names final : public Reference_Queue {
 public:
   void Queue(std::string_view name) override;
+  void Image(std::string_view name, std::int64_t line) override;
   void Clear();
-  // Hands every name on, with its hash, in order.
+  // Hands every name on, with its hash, in order, then every image.
   void Queue_Into(Reference_Queue& queue) const;
 
 private:
@@ -31,6 +33,11 @@ private:
   std::vector<std::size_t> Ends_;
   std::vector<std::uint32_t> Hashes_;
   std::vector<std::uint32_t> Slots_;  // open addressing: index + 1, or 0 for free
+  struct Named_Image {
+    std::string Name;
+    std::int64_t Line;
+  };
+  std::vector<Named_Image> Images_;  // rare: most files name none
 };
 
 }  // namespace Tessaro

@@ -11,6 +11,7 @@
 #endif
 
 #include "driver/file_lines.hpp"
+#include "driver/multi_part.hpp"
 #include "driver/sections.hpp"
 #include "support/awake_waits.hpp"
 #include "support/file_system.hpp"
@@ -208,6 +209,12 @@ void Read_Ahead::Read_And_Scan(Slot& slot, Text_Files::Input_File& reader,
   Scanned_Ahead& scanned = slot.Scanned;
   try {
     reader.Open_Read(slot.Name, read);
+    // Which blocks of a multi-part file the document takes depends on the
+    // sections before it: its turn decides.
+    if (Starts_Multi_Part(reader)) {
+      reader.Close();
+      return;
+    }
     scanned.Identity = read.Identity;
     scanned.Names.Clear();
     if (With_Lines_) {

@@ -16,7 +16,8 @@ namespace {
 // was Scanned ahead, and queues every name it refers to, in the order of
 // its lines; with Sections, writes its section too.
 void Scan_File(const std::string& file_name, Text_Files::Input_File& file, Scanned_Ahead* scanned,
-               Queue_Of_Lists& queue, const Document_Output& document, Section_Writer* sections) {
+               bool is_model, Scan_Lists& lists, Queue_Of_Lists& queue,
+               const Document_Output& document, Section_Writer* sections) {
   Text_Files::Output_File& error = Text_Files::Current_Error();
   error.Put("Scanning \"");
   Put_Name(error, file_name);
@@ -31,13 +32,26 @@ void Scan_File(const std::string& file_name, Text_Files::Input_File& file, Scann
     // Nothing is open only for the document's own name, which Scan_Files
     // has asked about already.
     const Role role = scanned != nullptr ? document.Role_Of_Input(file_name, &scanned->Identity)
+                      : is_model         ? document.Role_Of_Model(file_name, file.Identity())
                       : file.Is_Open()   ? document.Role_Of_Input(file_name, &file.Identity())
                                          : Role::Own_Section;
-    if (sections != nullptr) sections->Begin(file_name);
+    // A file read ahead was found not to be multi-part there.
+    const bool multi_part = role == Role::Read && scanned == nullptr && Starts_Multi_Part(file);
+    // A multi-part model's lines are the document's first, headers and all.
+    if (multi_part && is_model) {
+      if (sections != nullptr) sections->Begin_Unheaded();
+    } else {
+      if (sections != nullptr) sections->Begin(file_name);
+      lists.Sections.Add(file_name, false);
+    }
+    queue.Now_Scanning(file_name);
     if (role == Role::Read && scanned != nullptr) {
       if (sections != nullptr) sections->Put_Converted(scanned->Lines.Collected());
       scanned->Names.Queue_Into(queue);
       bad_line = scanned->Bad_Line;
+    } else if (multi_part) {
+      Multi_Part_Blocks blocks(file_name, is_model, lists.Sections, &lists.Left_Out);
+      bad_line = Pass_Multi_Part_Lines(file, &queue, sections, blocks);
     } else if (role == Role::Read) {
       bad_line = sections != nullptr ? Pass_Lines_In_Parallel(file, queue, *sections)
                                      : Pass_Lines(file, &queue, nullptr);
@@ -82,7 +96,12 @@ void Scan_Files(const std::string& model_file_name, Scan_Lists& lists,
     // Without its model a run has nothing to bundle; an empty document would
     // pass for one. The model is never scanned ahead.
     if (scanned == nullptr && !opened && is_model) throw Name_Error(File_Message(name, reason));
-    is_model = false;
+    // A section that a multi-part file gave the name answers it; a file
+    // read ahead for it is not taken.
+    if (!is_model && lists.Sections.Has_Found() && lists.Sections.Is_Found(name)) {
+      file.Close();
+      continue;
+    }
     // The document's own name has its section whether or not a file stands
     // there yet.
     if (scanned == nullptr && !opened &&
@@ -90,7 +109,8 @@ void Scan_Files(const std::string& model_file_name, Scan_Lists& lists,
       Name_Lists::Insert(lists.Unavailable_Files, held, Name_Lists::Rear);
       continue;
     }
-    Scan_File(name, file, scanned, queue, document, sections);
+    Scan_File(name, file, scanned, is_model, lists, queue, document, sections);
+    is_model = false;
     Name_Lists::Insert(lists.Scanned_Files, held, Name_Lists::Rear);
   }
 }

@@ -4,9 +4,12 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "driver/document_output.hpp"
+#include "driver/embedded_images.hpp"
 #include "driver/file_lines.hpp"
+#include "driver/multi_part.hpp"
 #include "driver/queued_names.hpp"
 #include "driver/sections.hpp"
 #include "lists/generic_lists.hpp"
@@ -32,6 +35,9 @@ struct Scan_Lists {
   Name_Lists::List Files_To_Scan;      // first in, first out
   Name_Lists::List Scanned_Files;      // every file read, in reading order
   Name_Lists::List Unavailable_Files;  // names without a file
+  Section_Index Sections;              // of the document, so far
+  std::vector<Left_Out_Section> Left_Out;
+  Named_Images Images;  // named by the files read
 };
 
 // Queues each name found at the rear of Files_To_Scan the first time it is
@@ -49,6 +55,11 @@ public:
     if (Has_Previous_ && Queued_Names::Same(name, Previous_)) return;
     Queue_New(Lists_.Names.Add(name, hash));
   }
+  void Image(std::string_view name, std::int64_t line) override {
+    Lists_.Images.Mention(name, *File_, line);
+  }
+  // The file whose names are queued from now on.
+  void Now_Scanning(const std::string& file) { File_ = &file; }
 
 private:
   void Queue_New(const Queued_Names::Added& added) {
@@ -58,13 +69,17 @@ private:
   }
 
   Scan_Lists& Lists_;
+  const std::string* File_ = nullptr;
   std::string_view Previous_;
   bool Has_Previous_ = false;
 };
 
 // Reads the model's file and, breadth-first, every file it refers to that
 // exists, each once. On return Files_To_Scan is empty and Scanned_Files holds
-// the files of the document, the model's first. With Sections, each file's
+// the files of the document, the model's first. A multi-part file
+// (Starts_Multi_Part) gives the document its blocks as Multi_Part_Blocks
+// says; a name that one of them gave a section of its own is not looked
+// for. Sections, Left_Out and Images say what the files gave. With Sections, each file's
 // section is written as the file is read, so every file is read once; a
 // write that fails is kept by Sections and the scanning goes on.
 //

@@ -24,6 +24,11 @@ public:
 
   // Opens the section of the file Name.
   void Begin(std::string_view name);
+  // Counts the lines that follow as a section, which they head themselves:
+  // those of a multi-part model.
+  void Begin_Unheaded() {
+    if (!Failure_) ++Sections_;
+  }
   // A whole line of the file, and whether it is a FILE meta-command.
   void Put_Line(std::string_view line, bool is_file_command) {
     Guarded([&] {

@@ -6,10 +6,12 @@
 #include <new>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "driver/collect_files.hpp"
 #include "driver/command_line_processing.hpp"
 #include "driver/document_output.hpp"
+#include "driver/embedded_images.hpp"
 #include "driver/scan_files.hpp"
 #include "ldraw/subfile_references.hpp"
 #include "support/debugged.hpp"
@@ -27,12 +29,21 @@ namespace {
 
 // LDraw's extension for models; ".dat" is for parts.
 constexpr std::string_view Model_Extension = ".ldr";
+// That of multi-part documents, which may be models themselves.
+constexpr std::string_view Document_Extension = ".mpd";
 
 }  // namespace
 
 Model_Names Derive_Names(const std::string& model_word) {
   Model_Names names;
   names.Model_Name = To_Lower(model_word);
+  if (names.Model_Name.ends_with(Document_Extension)) {
+    // The document replaces the model it was made of.
+    names.Model_File_Name = names.Model_Name;
+    names.MPD_File_Name = names.Model_Name;
+    names.Model_Name.erase(names.Model_Name.size() - Document_Extension.size());
+    return names;
+  }
   if (names.Model_Name.ends_with(Model_Extension)) {
     names.Model_File_Name = names.Model_Name;
     names.Model_Name.erase(names.Model_Name.size() - Model_Extension.size());
@@ -77,7 +88,8 @@ void Main_Procedure(const Program_Arguments& arguments) {
     // Messages go out in blocks from here on; an error channel that cannot
     // take them ends the run now, before any file is made.
     error.Flush();
-    document.Choose(names.MPD_File_Name, command_line.Set(Argument_Type::OVERWRITE));
+    document.Choose(names.MPD_File_Name, command_line.Set(Argument_Type::OVERWRITE),
+                    names.Model_File_Name == names.MPD_File_Name);
     if (&document.Output() == &Text_Files::Output_File::Standard_Output()) {
       // What reaches standard output cannot be taken back, and may share a
       // terminal or a pipe with the messages: the document follows the
@@ -90,6 +102,10 @@ void Main_Procedure(const Program_Arguments& arguments) {
       Scan_Files(names.Model_File_Name, lists, document, &sections);
       Report_Collected_Files(lists.Scanned_Files, sections);
     }
+    // The images go after the last section, wherever the document goes.
+    const Image_Places places;
+    std::vector<Image_Mention> images_not_found;
+    Embed_Images(lists.Images, lists.Sections, places, document.Output(), &images_not_found);
     document.Finish();
     error.Put_Line("Done.");
   } catch (const Bad_LDraw_Command&) {

@@ -9,11 +9,33 @@ namespace Tessaro {
 namespace {
 
 constexpr std::string_view File_Command = "File";
+constexpr std::string_view Data_Command = "!DATA";
 static_assert(File_Command_Settling_Length == 2 + File_Command.size() + 1);
+
+// Text equals Word, a word of ASCII capitals, letter case ignored.
+bool Same_Ascii_Word(std::string_view text, std::string_view word) {
+  if (text.size() != word.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i] >= 'a' && text[i] <= 'z' ? static_cast<char>(text[i] - 32) : text[i];
+    if (c != word[i]) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
 bool Is_File_Command(std::string_view line) { return Is_Meta_Command(line, File_Command); }
+
+std::string_view Block_Header_Name(std::string_view line) {
+  if (line.size() > Longest_Block_Header) return {};
+  const bool is_file = Is_File_Command(line);
+  if (!is_file && !Is_Meta_Command(line, Data_Command)) return {};
+  const std::string_view trimmed = Trim_Spaces(line);
+  const std::size_t word = is_file ? File_Command.size() : Data_Command.size();
+  const std::string_view name = Trim_Spaces(trimmed.substr(2 + word));
+  if (!is_file && (Same_Ascii_Word(name, "START") || Same_Ascii_Word(name, "END"))) return {};
+  return name;
+}
 
 bool Is_Meta_Command(std::string_view line, std::string_view command) {
   try {

@@ -201,6 +201,27 @@ std::size_t Input_File::Read_At(std::uint64_t offset, char* data, std::size_t si
 #endif
 }
 
+void Input_File::Rewind() {
+  In_Line_ = false;
+  Page_End_Possible_ = false;
+  Line_ = 1;
+  if (Held_ || (Holds_Start_ && At_Stream_End_)) {
+    Start_ = 0;
+    return;
+  }
+#if defined(_WIN32)
+  const bool sought = _lseeki64(Descriptor_, 0, SEEK_SET) == 0;
+#else
+  const bool sought = lseek(Descriptor_, 0, SEEK_SET) == 0;
+#endif
+  if (!sought) throw Device_Error(File_Message(Name_, System_Reason()));
+  Start_ = Limit_ = 0;
+  Holds_Start_ = true;
+  At_Stream_End_ = false;
+  Offset_ = 0;
+  Left_ = Size_;
+}
+
 void Input_File::Close() {
   if (Owns_Descriptor_ && Descriptor_ >= 0) Readable_Files::Close(Descriptor_);
   Descriptor_ = -1;
@@ -212,6 +233,7 @@ void Input_File::Close() {
   Identity_ = File_Identity();
   Start_ = Limit_ = 0;
   In_Line_ = false;
+  Holds_Start_ = true;
   Left_ = 0;
   Size_ = 0;
   Size_Known_ = false;
@@ -236,6 +258,7 @@ bool Input_File::Fill() {
   // Left uninitialised: a small file touches only the pages it fills.
   if (!Buffer_) Buffer_ = std::make_unique_for_overwrite<char[]>(Block_Size_);
   if (Start_ > 0) {
+    Holds_Start_ = false;
     std::memmove(Buffer_.get(), Buffer_.get() + Start_, Limit_ - Start_);
     Limit_ -= Start_;
     Start_ = 0;

@@ -71,6 +71,13 @@ public:
   // it is more than a block.
   void Open_Read(const std::string& name, const Whole_Read& read);
 
+  // Starts the open file again at its first line, as it was when opened, so
+  // that a look at its first lines costs no second open. For a file opened
+  // by name or by Open_Read, not one that reads beside another. A file whose
+  // bytes read so far are all still in the block, up to its end, is not
+  // read again. Raises Device_Error when the system cannot seek.
+  void Rewind();
+
   // Whether Read_Beside can take this file: a regular file of known size,
   // not read from yet, on a platform that reads at an offset.
   bool Can_Read_Beside() const;
@@ -169,6 +176,9 @@ public:
   }
   // The number of lines read since the last page end, plus one.
   std::int64_t Line();
+  // The number of the line whose last piece was just read, counted as Line
+  // counts, before a page end that may follow it is looked for.
+  std::int64_t Last_Line() const { return Line_ - 1; }
 
   // Standard input, read as a stream that is not a regular file (made in
   // standard_streams.cpp, with the other standard streams).
@@ -226,6 +236,7 @@ private:
   std::size_t Start_ = 0;    // first unread byte in Buffer_
   std::size_t Limit_ = 0;    // end of the valid bytes in Buffer_
   bool In_Line_ = false;     // pieces of the current line are still to come
+  bool Holds_Start_ = true;  // the block still holds every byte read, from the first
   std::uint64_t Left_ = 0;   // bytes of a regular file not yet read, of its size at opening
   std::uint64_t Size_ = 0;   // of a regular file, at opening
   bool Positional_ = false;  // reads at Offset_, leaving the descriptor's position alone

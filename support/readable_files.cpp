@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -122,6 +123,24 @@ Opening Open_Looked_Up(const std::string& name) {
   if (opening.Is_Open() || !opening.Nothing_There) return opening;
   if (!Name_Lookup::Find_After_Missing(name, native)) return opening;
   return Open(name, native);
+}
+
+std::size_t Read(const std::string& name, int descriptor, char* data, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    errno = 0;
+#if defined(_WIN32)
+    const long long got =
+        _read(descriptor, data + done, static_cast<unsigned>(std::min<std::size_t>(size - done, 1u << 30)));
+#else
+    const ssize_t got = read(descriptor, data + done, size - done);
+    if (got < 0 && errno == EINTR) continue;
+#endif
+    if (got < 0) throw Device_Error(File_Message(name, System_Reason()));
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return done;
 }
 
 void Close(int descriptor) noexcept {

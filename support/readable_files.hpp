@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,6 +35,10 @@ Opening Open(const std::string& name, const std::string& native);
 // Open of a name as a model or a reference forms it: looked up on disk
 // (backslashes, letter case) first, so the one open decides.
 Opening Open_Looked_Up(const std::string& name);
+
+// Reads up to Size bytes of the file open as Descriptor into Data; fewer
+// only at its end. Raises Device_Error naming Name when reading fails.
+std::size_t Read(const std::string& name, int descriptor, char* data, std::size_t size);
 
 // Closes a descriptor that Open gave.
 void Close(int descriptor) noexcept;

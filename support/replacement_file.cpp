@@ -20,6 +20,7 @@ Replacement_File::~Replacement_File() {
 }
 
 void Replacement_File::Open_Direct(const std::string& native) {
+  if (Whole_Only_) throw Name_Error(File_Message(Name_, "Can not be replaced whole"));
   errno = 0;
   std::FILE* stream = Native_Names::Open_Stream(native, "wb");
   if (stream == nullptr) throw Name_Error(File_Message(Name_, System_Reason()));

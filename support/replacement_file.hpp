@@ -32,6 +32,11 @@ public:
   // gets a replacement with its permissions.
   void Open(const std::string& name, const std::string& native, bool may_replace);
 
+  // From the next Open on, a target that would be written in place is
+  // refused with Name_Error instead: for a target that the run reads too,
+  // whose content writing in place would destroy before it is read.
+  void Replace_Whole_Only() { Whole_Only_ = true; }
+
   // The stream to write through, handed over once: the caller owns and
   // closes it, checking the close, before Commit.
   std::FILE* Take_Stream();
@@ -76,6 +81,7 @@ private:
   std::string Name_;
   bool Staged_ = false;
   bool May_Replace_ = false;
+  bool Whole_Only_ = false;
   bool Replaces_ = false;  // a regular file stood under the target name
   bool Synced_ = false;
   std::optional<File_Identity> Target_Identity_;

@@ -91,17 +91,19 @@ TEST_F(Run_In_Directory, OverwriteReplacesAnExistingDocument) {
   EXPECT_EQ(Document(), "0 FILE car.dat\r\n0 Car\r\n");
 }
 
+// In a file that is not multi-part (its first line opens no block); a file
+// whose first line does is multi-part, and its first header is the section's.
 TEST_F(Run_In_Directory, FileMetaCommandsAreDisarmedAndOthersCopied) {
   File("car.dat",
-       "0 FILE x\n0 file y\n   0 FILE z   \n0  FILE two blanks\n0 NOFILE\n0 FILEX\n0 FILE\n\t0 "
-       "FILE tab\n"
+       "0 Car\n0 FILE x\n0 file y\n   0 FILE z   \n0  FILE two blanks\n0 NOFILE\n0 FILEX\n0 "
+       "FILE\n\t0 FILE tab\n"
        "1 16 0 0 0 1 0 0 0 1 0 0 0 1 sub.dat\n");
   File("sub.dat", "0 FiLe sub.dat\n");
   Run({"-model", "car"});
   EXPECT_EQ(Document(),
-            Crlf("0 FILE car.dat\n0 Was: 0 FILE x\n0 Was: 0 file y\n0 Was:    0 FILE z   \n"
+            Crlf("0 FILE car.dat\n0 Car\n0 Was: 0 FILE x\n0 Was: 0 file y\n0 Was:    0 FILE z   \n"
                  "0  FILE two blanks\n0 NOFILE\n0 FILEX\n0 Was: 0 FILE\n\t0 FILE tab\n"
-                 "1 16 0 0 0 1 0 0 0 1 0 0 0 1 sub.dat\n0 FILE sub.dat\n0 Was: 0 FiLe sub.dat\n"));
+                 "1 16 0 0 0 1 0 0 0 1 0 0 0 1 sub.dat\n0 FILE sub.dat\n"));
 }
 
 TEST_F(Run_In_Directory, LineEndsOfEveryKindGiveTheSameSection) {
@@ -336,13 +338,13 @@ TEST_F(Run_In_Directory, AModelThatNamesItsOwnDocumentGetsItsHeaderOnly) {
             Crlf("0 FILE car.dat\n1 0 0 0 0 1 0 0 0 1 0 0 0 1 car.mpd\n0 end\n0 FILE car.mpd\n"));
 }
 
-TEST_F(Run_In_Directory, AFileAlreadyInMultiPartFormBecomesOneSection) {
+TEST_F(Run_In_Directory, AModelAlreadyInMultiPartFormKeepsItsSections) {
   File("car.dat",
        "0 FILE main.ldr\n1 0 0 0 0 1 0 0 0 1 0 0 0 1 part.ldr\n0 FILE part.ldr\n0 part\n");
+  File("part.ldr", "0 the file on disk, which the section answers for\n");
   Run({"-model", "car"});
-  EXPECT_EQ(Document(),
-            Crlf("0 FILE car.dat\n0 Was: 0 FILE main.ldr\n1 0 0 0 0 1 0 0 0 1 0 0 0 1 part.ldr\n"
-                 "0 Was: 0 FILE part.ldr\n0 part\n"));
+  EXPECT_EQ(Document(), Crlf("0 FILE main.ldr\n1 0 0 0 0 1 0 0 0 1 0 0 0 1 part.ldr\n"
+                             "0 FILE part.ldr\n0 part\n"));
 }
 
 }  // namespace
