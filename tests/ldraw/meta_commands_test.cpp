@@ -62,5 +62,38 @@ TEST(Is_Meta_Command, OtherCommandsAndTheEmptyCommand) {
   EXPECT_TRUE(Is_Meta_Command("0 FILE", "FILE"));
 }
 
+// The blocks of a multi-part document open with FILE or !DATA and a name;
+// the older image form's START and END lines, and a FILE line without a
+// name, open none.
+TEST(Block_Header_Name, IsTheNameOfAFileOrDataBlock) {
+  const struct {
+    std::string Line;
+    std::string Name;
+  } cases[] = {
+      {"0 FILE main.ldr", "main.ldr"},
+      {"  0 file  My Model.ldr  ", "My Model.ldr"},
+      {"0 !DATA sticker.png", "sticker.png"},
+      {"0 !data Sticker Two.png", "Sticker Two.png"},
+      {"0 FILE", ""},
+      {"0 FILE    ", ""},
+      {"0 !DATA", ""},
+      {"0 !DATA START", ""},
+      {"0 !DATA end", ""},
+      {"0 !DATA STARTER", "STARTER"},
+      {"0 FILE START", "START"},
+      {"0 NOFILE", ""},
+      {"0 !: 0 FILE x", ""},
+      {"0  FILE x", ""},
+      {"1 FILE x", ""},
+      {"0 Was: 0 FILE x", ""},
+      {"0 FILE " + std::string(Longest_Block_Header, 'x'), ""},
+      {"0 FILE " + std::string(Longest_Block_Header - 7, 'x'),
+       std::string(Longest_Block_Header - 7, 'x')},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Block_Header_Name(c.Line), c.Name) << '"' << c.Line.substr(0, 40) << '"';
+  }
+}
+
 }  // namespace
 }  // namespace Tessaro
