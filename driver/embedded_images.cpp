@@ -121,9 +121,11 @@ void Embed_Images(const Named_Images& images, const Section_Index& sections,
     // Up to the size it had when it was opened, as text files are read.
     std::uintmax_t left = open.Opening.Size;
     for (;;) {
-      const std::size_t wanted = static_cast<std::size_t>(std::min<std::uintmax_t>(left, Chunk_Bytes));
+      const std::size_t wanted =
+          static_cast<std::size_t>(std::min<std::uintmax_t>(left, Chunk_Bytes));
       const std::size_t got =
-          wanted == 0 ? 0 : Readable_Files::Read(name, open.Opening.Descriptor, chunk.get(), wanted);
+          wanted == 0 ? 0
+                      : Readable_Files::Read(name, open.Opening.Descriptor, chunk.get(), wanted);
       left -= got;
       lines.clear();
       for (std::size_t at = 0; at < got; at += Line_Bytes) {

@@ -65,8 +65,9 @@ std::int64_t Pass_Lines_Of(Text_Files::Input_File& file, Reference_Queue* refere
     const char lead = first == std::string_view::npos ? ' ' : text[first];
     if constexpr (Blocks::Multi_Part) {
       using Action = Multi_Part_Blocks::Action;
-      const Action action =
-          lead == '0' ? blocks.Meta_Line(text) : blocks.Dropping() ? Action::Drop : Action::Plain;
+      const Action action = lead == '0'         ? blocks.Meta_Line(text)
+                            : blocks.Dropping() ? Action::Drop
+                                                : Action::Plain;
       if (action == Action::Drop) return true;
       if (section != nullptr) {
         section->Put_Line(text, action == Action::Plain && lead == '0' && Is_File_Command(text));

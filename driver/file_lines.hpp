@@ -33,9 +33,9 @@ public:
 
 // Goes once through the lines of the open File, each read once: the name of
 // every sub-file reference and every image of a !TEXMAP line go to
-// References and every line into Section, either of them when given. A name longer than any path is no file's and is
-// not queued. Returns 0, or the line number at which the reference analysis
-// raised Bad_LDraw_Command; from there on the lines are only written.
+// References and every line into Section, either of them when given. A name longer than any path is
+// no file's and is not queued. Returns 0, or the line number at which the reference analysis raised
+// Bad_LDraw_Command; from there on the lines are only written.
 std::int64_t Pass_Lines(Text_Files::Input_File& file, Reference_Queue* references,
                         Section_Writer* section);
 

@@ -103,6 +103,9 @@ void Main_Procedure(const Program_Arguments& arguments) {
       Report_Collected_Files(lists.Scanned_Files, sections);
     }
     // The images go after the last section, wherever the document goes.
+    // What the document could not take, the blocks left out for a name it
+    // had (lists.Left_Out) and the images found nowhere, is kept for a
+    // report of what a receiver will miss.
     const Image_Places places;
     std::vector<Image_Mention> images_not_found;
     Embed_Images(lists.Images, lists.Sections, places, document.Output(), &images_not_found);

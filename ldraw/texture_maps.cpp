@@ -21,8 +21,8 @@ std::string_view Next_Word(std::string_view& rest) {
   rest.remove_prefix(start);
   if (rest.front() == '"') {
     const std::size_t close = rest.find('"', 1);
-    const std::string_view word = rest.substr(1, close == std::string_view::npos ? rest.npos
-                                                                                 : close - 1);
+    const std::string_view word =
+        rest.substr(1, close == std::string_view::npos ? rest.npos : close - 1);
     rest.remove_prefix(close == std::string_view::npos ? rest.size() : close + 1);
     return word;
   }

@@ -131,7 +131,8 @@ std::size_t Read(const std::string& name, int descriptor, char* data, std::size_
     errno = 0;
 #if defined(_WIN32)
     const long long got =
-        _read(descriptor, data + done, static_cast<unsigned>(std::min<std::size_t>(size - done, 1u << 30)));
+        _read(descriptor, data + done,
+              static_cast<unsigned>(std::min<std::size_t>(size - done, 1u << 30)));
 #else
     const ssize_t got = read(descriptor, data + done, size - done);
     if (got < 0 && errno == EINTR) continue;

@@ -71,7 +71,9 @@ TEST(Starts_Multi_Part, LooksAtTheFirstLineThatIsNotBlank) {
       {"\n\t\n0 FILE main.ldr\n", false},  // a tab is no blank
       {"0 FILE\n0 FILE main.ldr\n", false},
       {"0 !DATA START\n", false},
-      {"\x0c" "0 FILE main.ldr\n", false},
+      {"\x0c"
+       "0 FILE main.ldr\n",
+       false},
       {"0 FILE " + std::string(Longest_Block_Header, 'x') + "\n", false},
       {"", false},
       {"\n\n", false},
@@ -145,11 +147,22 @@ TEST(Pass_Multi_Part_Lines, GivesWhatWholeLinesGiveWhateverTheBlock) {
   Temporary_Directory directory;
   const Current_Directory inside(directory.Path());
   std::mt19937 random(25);
-  const std::vector<std::string> lines = {
-      "0 FILE a.ldr", "0 FILE A.LDR", "0 FILE taken.ldr", "0 !DATA i.png", "0 FILE b\\c.ldr",
-      "0 FILE b/C.ldr", "0 FILE", "0 !DATA START", "0 NOFILE", "", "    ",
-      "1 16 0 0 0 1 0 0 0 1 0 0 0 1 x.dat", "1 16 0 0 0 1 0 0 0 1 0 0 0 1 Y.dat",
-      "0 !TEXMAP START PLANAR 0 0 0 1 0 0 0 1 0 t.png", "0 !: AAAA", "2 24 0 0 0 1 1 1"};
+  const std::vector<std::string> lines = {"0 FILE a.ldr",
+                                          "0 FILE A.LDR",
+                                          "0 FILE taken.ldr",
+                                          "0 !DATA i.png",
+                                          "0 FILE b\\c.ldr",
+                                          "0 FILE b/C.ldr",
+                                          "0 FILE",
+                                          "0 !DATA START",
+                                          "0 NOFILE",
+                                          "",
+                                          "    ",
+                                          "1 16 0 0 0 1 0 0 0 1 0 0 0 1 x.dat",
+                                          "1 16 0 0 0 1 0 0 0 1 0 0 0 1 Y.dat",
+                                          "0 !TEXMAP START PLANAR 0 0 0 1 0 0 0 1 0 t.png",
+                                          "0 !: AAAA",
+                                          "2 24 0 0 0 1 1 1"};
   std::size_t multi_part = 0;
   std::size_t left_out = 0;
   for (int round = 0; round < 300; ++round) {
@@ -162,12 +175,14 @@ TEST(Pass_Multi_Part_Lines, GivesWhatWholeLinesGiveWhateverTheBlock) {
     }
     Write_File("file.mpd", text);
     for (const bool is_model : {true, false}) {
-      const Pass_Result whole = Pass("file.mpd", is_model, Text_Files::Input_File::Default_Block_Size);
+      const Pass_Result whole =
+          Pass("file.mpd", is_model, Text_Files::Input_File::Default_Block_Size);
       if (whole.Multi_Part) ++multi_part;
       left_out += whole.Left_Out.size();
       for (const std::size_t block : {5, 6, 9, 16}) {
         ASSERT_EQ(Pass("file.mpd", is_model, block), whole)
-            << "block " << block << " round " << round << "\n" << text;
+            << "block " << block << " round " << round << "\n"
+            << text;
       }
     }
   }
@@ -181,9 +196,14 @@ TEST(Append_Base64, GivesTheStandardAlphabetWithPadding) {
     std::string Bytes;
     std::string Text;
   } cases[] = {
-      {"", ""},           {"f", "Zg=="},         {"fo", "Zm8="},
-      {"foo", "Zm9v"},    {"foob", "Zm9vYg=="},  {"fooba", "Zm9vYmE="},
-      {"foobar", "Zm9vYmFy"}, {std::string("\xFB\xFF\x00\x80", 4), "+/8AgA=="},
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
+      {std::string("\xFB\xFF\x00\x80", 4), "+/8AgA=="},
   };
   for (const auto& c : cases) {
     std::string text = "kept:";

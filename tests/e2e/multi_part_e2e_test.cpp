@@ -202,10 +202,10 @@ TEST_P(Multi_Part_Model, StandsAsItIsWithTheFilesItNamesAfterIt) {
   if (c.Overwrite) words.push_back("-overwrite");
   const Run_Result result = Run(words);
   const bool to_file = c.Overwrite || !c.Old_Document;
-  EXPECT_EQ(result.Standard_Error,
-            Announcement(c.Model_File, "kit.mpd") + (to_file ? "" : Existing_File_Line("kit.mpd")) +
-                Scanning({c.Model_File, "wheel.dat"}) + Collecting({c.Model_File, "wheel.dat"}) +
-                Crlf("Done.\n"));
+  EXPECT_EQ(result.Standard_Error, Announcement(c.Model_File, "kit.mpd") +
+                                       (to_file ? "" : Existing_File_Line("kit.mpd")) +
+                                       Scanning({c.Model_File, "wheel.dat"}) +
+                                       Collecting({c.Model_File, "wheel.dat"}) + Crlf("Done.\n"));
   EXPECT_EQ(result.Exit_Status, 0);
   EXPECT_EQ(to_file ? Document("kit.mpd") : result.Standard_Output, Kit_Document);
   if (to_file) {
@@ -233,10 +233,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Multi_Part, ASubFileGivesItsBlocksAndTheFirstOfANameStands) {
   File("car.dat", "0 Car\n" + R + "wheel.dat\n" + R + "sub.mpd\n" + R + "later.dat\n");
   File("wheel.dat", "0 wheel\n");
-  File("sub.mpd", "0 FILE sub.ldr\n0 sub\n" + R + "inner.ldr\n" +
-                      "0 FILE Inner.ldr\n0 inner\n" + R + "deep.dat\n" +
-                      "0 FILE WHEEL.DAT\n0 the later wheel\n" + R + "lost.dat\n" +
-                      "0 FILE later.dat\n0 later, from sub.mpd\n");
+  File("sub.mpd", "0 FILE sub.ldr\n0 sub\n" + R + "inner.ldr\n" + "0 FILE Inner.ldr\n0 inner\n" +
+                      R + "deep.dat\n" + "0 FILE WHEEL.DAT\n0 the later wheel\n" + R +
+                      "lost.dat\n" + "0 FILE later.dat\n0 later, from sub.mpd\n");
   File("inner.ldr", "0 not read\n");
   File("deep.dat", "0 deep\n");
   File("lost.dat", "0 lost\n");
@@ -270,8 +269,9 @@ TEST_F(Multi_Part, TextureImagesAreEmbeddedAfterTheLastSection) {
   File("sub.dat", "0 !TEXMAP START " + Planar + "textures\\..\\big.png\n" + "0 !TEXMAP START " +
                       Planar + "BIG.PNG\n0 !TEXMAP START " + Planar + "held.png\n" +
                       "0 !TEXMAP START " + Planar + "old.png\n");
-  File("held.mpd", "0 FILE held.ldr\n0 held\n0 !DATA Held.png\n0 !: AAAA\n"
-                   "0 FILE old.png\n0 !DATA START\n0 !: AAAA\n0 !DATA END\n");
+  File("held.mpd",
+       "0 FILE held.ldr\n0 held\n0 !DATA Held.png\n0 !: AAAA\n"
+       "0 FILE old.png\n0 !DATA START\n0 !: AAAA\n0 !DATA END\n");
   fs::create_directory(Directory.Path() / "textures");
   File("textures/big.png", big);
   File("big.png", "the one beside, which textures/ hides");
@@ -294,10 +294,10 @@ TEST_F(Multi_Part, TextureImagesAreEmbeddedAfterTheLastSection) {
             Crlf("0 FILE car.dat\n0 Car\n0 !TEXMAP START " + Planar + "Big.png\n" + R +
                  "sub.dat\n0 !TEXMAP NEXT " + Planar +
                  "\"my sticker.png\" GLOSSMAP gloss.png\n0 !TEXMAP START " + Planar +
-                 "missing.png\n" + R + "held.mpd\n" + "0 FILE sub.dat\n0 !TEXMAP START " +
-                 Planar + "textures\\..\\big.png\n0 !TEXMAP START " + Planar +
-                 "BIG.PNG\n0 !TEXMAP START " + Planar + "held.png\n0 !TEXMAP START " + Planar +
-                 "old.png\n" + "0 FILE held.mpd\n0 held\n0 !DATA Held.png\n0 !: AAAA\n" +
+                 "missing.png\n" + R + "held.mpd\n" + "0 FILE sub.dat\n0 !TEXMAP START " + Planar +
+                 "textures\\..\\big.png\n0 !TEXMAP START " + Planar + "BIG.PNG\n0 !TEXMAP START " +
+                 Planar + "held.png\n0 !TEXMAP START " + Planar + "old.png\n" +
+                 "0 FILE held.mpd\n0 held\n0 !DATA Held.png\n0 !: AAAA\n" +
                  "0 FILE old.png\n0 !DATA START\n0 !: AAAA\n0 !DATA END\n"));
   // Small images, whose lines are known: an empty one has its header only.
   EXPECT_NE(document.find("0 !DATA my sticker.png\r\n0 !: "), std::string::npos);
@@ -305,10 +305,9 @@ TEST_F(Multi_Part, TextureImagesAreEmbeddedAfterTheLastSection) {
             std::string::npos);
   Client_View view;
   EXPECT_EQ(Check_As_A_Client(document, {"missing.png"}, view), "");
-  EXPECT_EQ(view.Blocks,
-            (std::vector<std::string>{"car.dat", "sub.dat", "held.mpd", "Held.png", "old.png",
-                                      "Big.png", "my sticker.png", "gloss.png",
-                                      "textures\\..\\big.png"}));
+  EXPECT_EQ(view.Blocks, (std::vector<std::string>{"car.dat", "sub.dat", "held.mpd", "Held.png",
+                                                   "old.png", "Big.png", "my sticker.png",
+                                                   "gloss.png", "textures\\..\\big.png"}));
   EXPECT_EQ(view.Images["Big.png"], big);
   EXPECT_EQ(view.Images["my sticker.png"], small);
   EXPECT_EQ(view.Images["gloss.png"], "");
@@ -329,11 +328,13 @@ TEST_F(Multi_Part, AFailedRunLeavesTheMultiPartModelItWouldReplace) {
   const std::string model = "0 FILE kit.ldr\n0 !TEXMAP START " + Planar + "big.png\n";
   File("kit.mpd", model);
   File("big.png", Binary_Image(200000));
-  const Run_Result result = Run({"-model", "kit.mpd", "-overwrite"}, "", "trap '' XFSZ; ulimit -f 100");
+  const Run_Result result =
+      Run({"-model", "kit.mpd", "-overwrite"}, "", "trap '' XFSZ; ulimit -f 100");
   EXPECT_EQ(result.Exit_Status, 1);
-  EXPECT_NE(result.Standard_Error.find("Adding \"big.png to the MPD file.\r\n"
-                                       "Tessaro: An undocumented exception was raised. Aborting ..."),
-            std::string::npos)
+  EXPECT_NE(
+      result.Standard_Error.find("Adding \"big.png to the MPD file.\r\n"
+                                 "Tessaro: An undocumented exception was raised. Aborting ..."),
+      std::string::npos)
       << result.Standard_Error;
   EXPECT_EQ(Read("kit.mpd"), model);
   EXPECT_EQ(Snapshot(Directory.Path()).size(), 2U);
