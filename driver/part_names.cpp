@@ -34,11 +34,10 @@ void Part_Names::Clear() {
   std::fill(Slots_.begin(), Slots_.end(), 0);
 }
 
-void Part_Names::Queue_Into(Reference_Queue& queue) const {
+void Part_Names::Queue_Names_Into(Reference_Queue& queue) const {
   for (std::size_t index = 0; index < Ends_.size(); ++index) {
     queue.Queue_Hashed(Name(index), Hashes_[index]);
   }
-  for (const Named_Image& image : Images_) queue.Image(image.Name, image.Line);
 }
 
 // At most half full, so that a search ends soon.

@@ -20,9 +20,19 @@ public:
   void Image(std::string_view name, std::int64_t line) override;
   void Clear();
   // Hands every name on, with its hash, in order, then every image.
-  void Queue_Into(Reference_Queue& queue) const;
+  void Queue_Into(Reference_Queue& queue) const {
+    Queue_Into(queue, [](std::int64_t line) { return line; });
+  }
+  // The same, each image's line numbered as Line_Of(line) numbers it: for a
+  // stretch whose lines were not counted from the file's start.
+  template <typename Line_Of>
+  void Queue_Into(Reference_Queue& queue, const Line_Of& line_of) const {
+    Queue_Names_Into(queue);
+    for (const Named_Image& image : Images_) queue.Image(image.Name, line_of(image.Line));
+  }
 
 private:
+  void Queue_Names_Into(Reference_Queue& queue) const;
   std::string_view Name(std::size_t index) const {
     const std::size_t start = index == 0 ? 0 : Ends_[index - 1];
     return std::string_view(Bytes_).substr(start, Ends_[index] - start);

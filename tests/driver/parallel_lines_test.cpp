@@ -28,7 +28,12 @@ public:
   void Queue(std::string_view name) override {
     if (Seen_.insert(std::string(name)).second) Names.emplace_back(name);
   }
+  // Every image, with its line's number.
+  void Image(std::string_view name, std::int64_t line) override {
+    Images.push_back(std::string(name) + " " + std::to_string(line));
+  }
   std::vector<std::string> Names;
+  std::vector<std::string> Images;
 
 private:
   std::set<std::string> Seen_;
@@ -36,6 +41,7 @@ private:
 
 struct Pass_Result {
   std::vector<std::string> Names;
+  std::vector<std::string> Images;
   std::string Section;
   std::int64_t Bad_Line = 0;
   bool operator==(const Pass_Result&) const = default;
@@ -53,6 +59,7 @@ Pass_Result Passed(const std::string& name, const Pass& pass) {
   Pass_Result result;
   result.Bad_Line = pass(file, names, section);
   result.Names = names.Names;
+  result.Images = names.Images;
   result.Section = std::string(memory.Collected());
   return result;
 }
@@ -104,11 +111,23 @@ const std::vector<std::string> Texts = {
 
 // The bytes a model is made of, rules of line and page ends among them.
 std::string Random_Text(std::mt19937& random, std::size_t pieces) {
-  static const std::vector<std::string> Pieces = {"\n",          "\r\n",        "\f",
-                                                  "\x1a",        "\r",          "1 16 0 0 0 ",
-                                                  "a.dat",       "B.Dat",       "0 FILE ",
-                                                  "0 Was: ",     "   ",         "2 24 1 2 3 4\n",
-                                                  "1 1 x.dat\n", "1 1 y.dat\n", "0 file z.dat\r\n"};
+  static const std::vector<std::string> Pieces = {
+      "\n",
+      "\r\n",
+      "\f",
+      "\x1a",
+      "\r",
+      "1 16 0 0 0 ",
+      "a.dat",
+      "B.Dat",
+      "0 FILE ",
+      "0 Was: ",
+      "   ",
+      "2 24 1 2 3 4\n",
+      "1 1 x.dat\n",
+      "1 1 y.dat\n",
+      "0 file z.dat\r\n",
+      "0 !TEXMAP START PLANAR 1 2 3 4 5 6 7 8 9 t.png\n"};
   std::string text;
   std::uniform_int_distribution<std::size_t> pick(0, Pieces.size() - 1);
   for (std::size_t i = 0; i < pieces; ++i) text += Pieces[pick(random)];
@@ -122,10 +141,12 @@ TEST(Parallel_Lines, PartsReadOnSeveralThreadsGiveWhatOneReaderGives) {
   std::mt19937 random(20261222);
   for (int i = 0; i < 60; ++i) texts.push_back(Random_Text(random, 20 + i * 7));
   int case_number = 0;
+  std::size_t images = 0;
   for (const std::string& text : texts) {
     ++case_number;
     Write_File("model.dat", text);
     const Pass_Result expected = One_Reader("model.dat");
+    images += expected.Images.size();
     for (const std::size_t part_size : {1, 5, 6, 7, 9, 16, 64, 1000}) {
       Expect_Parts_Cover("model.dat", text, part_size);
       for (const std::size_t threads : {1, 3}) {
@@ -135,6 +156,8 @@ TEST(Parallel_Lines, PartsReadOnSeveralThreadsGiveWhatOneReaderGives) {
       }
     }
   }
+  // Images and their lines' numbers come from the parts too.
+  EXPECT_GT(images, 50U);
 }
 
 // A line of megabytes is read where its turn comes, on two threads of its
