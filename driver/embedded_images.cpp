@@ -44,7 +44,8 @@ bool Open_From_Places(std::string_view image, const Image_Places& places, Open_I
                       std::string& name) {
   for (const std::string& prefix : places.Prefixes()) {
     if (Is_Rooted(image) && !prefix.empty()) continue;
-    name = To_Lower(prefix + std::string(image));
+    // The image's name as the lookup takes a reference's; a folder as given.
+    name = prefix + To_Lower(image);
     if (Native_Names::Names_No_File(name)) continue;
     open.Opening = Readable_Files::Open_Looked_Up(name);
     if (open.Opening.Is_Open()) return true;
