@@ -1,5 +1,6 @@
 // Any bytes as one line: the reference test and the name extraction agree,
-// names are well formed, and the meta-command test never throws.
+// names are well formed, and the meta-command test never throws; a block
+// header's name and a texture map's images lie in the line.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 
 #include "ldraw/meta_commands.hpp"
 #include "ldraw/subfile_references.hpp"
+#include "ldraw/texture_maps.hpp"
 #include "support/letter_case.hpp"
 
 namespace {
@@ -61,6 +63,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (...) {
       std::abort();
     }
+  }
+
+  const auto within = [&](std::string_view part) {
+    return part.data() >= line.data() && part.data() + part.size() <= line.data() + line.size();
+  };
+  const std::string_view block = Block_Header_Name(line);
+  Check(block.empty() || (within(block) && block.front() != ' ' && block.back() != ' '));
+  Check(block.empty() || Is_File_Command(line) || Is_Meta_Command(line, "!DATA"));
+  const Texmap_Images images = Images_Of_Texmap(line);
+  Check(images.Count <= 2 && (images.Count == 0 || Is_Texmap_Command(line)));
+  for (std::size_t i = 0; i < images.Count; ++i) {
+    Check(!images.Names[i].empty() && within(images.Names[i]));
   }
   return 0;
 }
