@@ -256,8 +256,9 @@ TEST_F(Multi_Part, ASubFileGivesItsBlocksAndTheFirstOfANameStands) {
   EXPECT_EQ(Check_As_A_Client(document, {}, view), "");
 }
 
-// Images in textures/ and beside the model, by a quoted name with a space, a
-// gloss map, one named twice in two spellings, one embedded already in each
+// Images in textures/ (which wins) and beside the model, by a quoted name
+// with a space, one with a backslash and capitals, a gloss map, one named
+// twice in two spellings, one embedded already in each
 // form, one found nowhere: written once each after the last section, in the
 // order first named, the same on both outputs.
 TEST_F(Multi_Part, TextureImagesAreEmbeddedAfterTheLastSection) {
@@ -266,7 +267,7 @@ TEST_F(Multi_Part, TextureImagesAreEmbeddedAfterTheLastSection) {
   File("car.dat", "0 Car\n0 !TEXMAP START " + Planar + "Big.png\n" + R + "sub.dat\n" +
                       "0 !TEXMAP NEXT " + Planar + "\"my sticker.png\" GLOSSMAP gloss.png\n" +
                       "0 !TEXMAP START " + Planar + "missing.png\n" + R + "held.mpd\n");
-  File("sub.dat", "0 !TEXMAP START " + Planar + "textures\\..\\big.png\n" + "0 !TEXMAP START " +
+  File("sub.dat", "0 !TEXMAP START " + Planar + "Decals\\Shine.png\n" + "0 !TEXMAP START " +
                       Planar + "BIG.PNG\n0 !TEXMAP START " + Planar + "held.png\n" +
                       "0 !TEXMAP START " + Planar + "old.png\n");
   File("held.mpd",
@@ -275,6 +276,8 @@ TEST_F(Multi_Part, TextureImagesAreEmbeddedAfterTheLastSection) {
   fs::create_directory(Directory.Path() / "textures");
   File("textures/big.png", big);
   File("big.png", "the one beside, which textures/ hides");
+  fs::create_directory(Directory.Path() / "textures" / "decals");
+  File("textures/decals/shine.PNG", "shine");
   File("My Sticker.png", small);
   File("textures/gloss.png", "");
   File("held.png", "not embedded again");
@@ -285,7 +288,7 @@ TEST_F(Multi_Part, TextureImagesAreEmbeddedAfterTheLastSection) {
             Announcement("car.dat", "car.mpd") + Scanning(files) + Collecting(files) +
                 Crlf("Adding \"Big.png to the MPD file.\nAdding \"my sticker.png to the MPD "
                      "file.\nAdding \"gloss.png to the MPD file.\n"
-                     "Adding \"textures\\..\\big.png to the MPD file.\nDone.\n"));
+                     "Adding \"Decals\\Shine.png to the MPD file.\nDone.\n"));
   EXPECT_EQ(result.Exit_Status, 0);
   const std::string document = Document();
   const std::size_t images = document.find("0 !DATA Big.png\r\n");
@@ -295,23 +298,23 @@ TEST_F(Multi_Part, TextureImagesAreEmbeddedAfterTheLastSection) {
                  "sub.dat\n0 !TEXMAP NEXT " + Planar +
                  "\"my sticker.png\" GLOSSMAP gloss.png\n0 !TEXMAP START " + Planar +
                  "missing.png\n" + R + "held.mpd\n" + "0 FILE sub.dat\n0 !TEXMAP START " + Planar +
-                 "textures\\..\\big.png\n0 !TEXMAP START " + Planar + "BIG.PNG\n0 !TEXMAP START " +
+                 "Decals\\Shine.png\n0 !TEXMAP START " + Planar + "BIG.PNG\n0 !TEXMAP START " +
                  Planar + "held.png\n0 !TEXMAP START " + Planar + "old.png\n" +
                  "0 FILE held.mpd\n0 held\n0 !DATA Held.png\n0 !: AAAA\n" +
                  "0 FILE old.png\n0 !DATA START\n0 !: AAAA\n0 !DATA END\n"));
   // Small images, whose lines are known: an empty one has its header only.
   EXPECT_NE(document.find("0 !DATA my sticker.png\r\n0 !: "), std::string::npos);
-  EXPECT_NE(document.find("0 !DATA gloss.png\r\n0 !DATA textures\\..\\big.png\r\n"),
+  EXPECT_NE(document.find("0 !DATA gloss.png\r\n0 !DATA Decals\\Shine.png\r\n0 !: c2hpbmU=\r\n"),
             std::string::npos);
   Client_View view;
   EXPECT_EQ(Check_As_A_Client(document, {"missing.png"}, view), "");
   EXPECT_EQ(view.Blocks, (std::vector<std::string>{"car.dat", "sub.dat", "held.mpd", "Held.png",
                                                    "old.png", "Big.png", "my sticker.png",
-                                                   "gloss.png", "textures\\..\\big.png"}));
+                                                   "gloss.png", "Decals\\Shine.png"}));
   EXPECT_EQ(view.Images["Big.png"], big);
   EXPECT_EQ(view.Images["my sticker.png"], small);
   EXPECT_EQ(view.Images["gloss.png"], "");
-  EXPECT_EQ(view.Images["textures\\..\\big.png"], "the one beside, which textures/ hides");
+  EXPECT_EQ(view.Images["Decals\\Shine.png"], "shine");
   // 76 characters a line, 57 bytes, the last line padded.
   const std::size_t first = images + std::string("0 !DATA Big.png\r\n").size();
   EXPECT_EQ(document.find("\r\n", first) - first, 5U + 76U);
