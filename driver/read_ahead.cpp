@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <system_error>
+#include <utility>
 #if !defined(_WIN32)
 #include <atomic>
 #include <chrono>
@@ -209,13 +210,16 @@ void Read_Ahead::Read_And_Scan(Slot& slot, Text_Files::Input_File& reader,
   Scanned_Ahead& scanned = slot.Scanned;
   try {
     reader.Open_Read(slot.Name, read);
-    // Which blocks of a multi-part file the document takes depends on the
-    // sections before it: its turn decides.
-    if (Starts_Multi_Part(reader)) {
+    scanned.Identity = read.Identity;
+    scanned.Is_Multi_Part = Starts_Multi_Part(reader);
+    if (scanned.Is_Multi_Part) {
+      // Its bytes go to its turn; this thread reads into the buffer the
+      // slot held before.
+      std::swap(scanned.Bytes, read);
+      slot.Is_Scanned = true;
       reader.Close();
       return;
     }
-    scanned.Identity = read.Identity;
     scanned.Names.Clear();
     if (With_Lines_) {
       // Most files are a few kilobytes; the lines of a larger one spill

@@ -22,6 +22,11 @@ struct Scanned_Ahead {
   Part_Names Names;               // the names it refers to, each where it first does
   Text_Files::Output_File Lines;  // its section's lines, when they were asked for
   std::int64_t Bad_Line = 0;      // as Pass_Lines answers
+  // A multi-part file is read but not gone through: which of its blocks
+  // the document takes depends on the sections before it, so its turn goes
+  // through its bytes (Input_File::Open_Read).
+  bool Is_Multi_Part = false;
+  Text_Files::Input_File::Whole_Read Bytes;
 };
 
 // Takes the files of Files_To_Scan in their turn, while a few threads of

@@ -35,7 +35,11 @@ void Scan_File(const std::string& file_name, Text_Files::Input_File& file, Scann
                       : is_model         ? document.Role_Of_Model(file_name, file.Identity())
                       : file.Is_Open()   ? document.Role_Of_Input(file_name, &file.Identity())
                                          : Role::Own_Section;
-    // A file read ahead was found not to be multi-part there.
+    // A multi-part file read ahead is gone through here, from its bytes.
+    if (role == Role::Read && scanned != nullptr && scanned->Is_Multi_Part) {
+      file.Open_Read(file_name, scanned->Bytes);
+      scanned = nullptr;
+    }
     const bool multi_part = role == Role::Read && scanned == nullptr && Starts_Multi_Part(file);
     // A multi-part model's lines are the document's first, headers and all.
     if (multi_part && is_model) {

@@ -59,7 +59,13 @@ Turn Scanned_In_Turn(bool is_there, const std::string& reason, Text_Files::Input
   return turn;
 }
 
-Turn Taken_Ahead(Scanned_Ahead& scanned) {
+// A multi-part file comes as its bytes, which its turn goes through.
+Turn Taken_Ahead(Scanned_Ahead& scanned, const std::string& name, std::size_t block) {
+  if (scanned.Is_Multi_Part) {
+    Text_Files::Input_File bytes(block);
+    bytes.Open_Read(name, scanned.Bytes);
+    return Scanned_In_Turn(true, "", bytes);
+  }
   Turn turn{
       true, {}, scanned.Identity, {}, std::string(scanned.Lines.Collected()), scanned.Bad_Line};
   All_Names names;
@@ -71,7 +77,8 @@ Turn Taken_Ahead(Scanned_Ahead& scanned) {
 // A scan's queue, taken from the front while names join at the rear: each
 // name comes to its turn as the scan alone would find it, whether it was
 // read ahead, missing, larger than the block, of another letter case on
-// disk, empty, or no regular file; and the threads did take some files.
+// disk, empty, multi-part, or no regular file; and the threads did take
+// some files.
 TEST(Read_Ahead, EachFileComesToItsTurnAsTheScanAloneFindsIt) {
   Temporary_Directory directory;
   const Current_Directory inside(directory.Path());
@@ -127,8 +134,8 @@ TEST(Read_Ahead, EachFileComesToItsTurnAsTheScanAloneFindsIt) {
     name.assign(held);
     bool is_there = false;
     Scanned_Ahead* const scanned = ahead.Next(held, name, files, file, is_there, reason);
-    const Turn got =
-        scanned != nullptr ? Taken_Ahead(*scanned) : Scanned_In_Turn(is_there, reason, file);
+    const Turn got = scanned != nullptr ? Taken_Ahead(*scanned, name, Block)
+                                        : Scanned_In_Turn(is_there, reason, file);
     const Turn expected = Scanned_In_Turn(
         File_System::Open_If_Exists(in_turn, name, reason_in_turn), reason_in_turn, in_turn);
     EXPECT_EQ(got, expected) << name;
