@@ -41,6 +41,7 @@ void Collect_Files(Name_Lists::List& scanned_files, Document_Output& document,
     // when it was scanned.
     if (document.Role_Of_Input(name, &file.Identity()) == Role::Read) {
       Pass_Lines(file, nullptr, &sections);
+      file.Check_Unchanged();
     }
     file.Close();
   }

@@ -8,12 +8,16 @@
 #include "support/name_lookup.hpp"
 #include "support/native_names.hpp"
 #include "support/shown_names.hpp"
+#include "support/signal_cleanup.hpp"
 #include "support/standard_streams.hpp"
 
 namespace Tessaro {
 
 void Document_Output::Choose(const std::string& mpd_file_name, bool overwrite) {
   MPD_File_Name_ = mpd_file_name;
+  // Past the limit a write fails and the run cleans up, instead of being
+  // ended with its temporary file left.
+  Signal_Cleanup::Ignore_File_Size_Limit();
   // Anything standing under the name counts, not only a readable file: an
   // unreadable document or a dangling link must not be replaced unasked.
   if (overwrite || !File_System::Name_Is_Taken(mpd_file_name)) {
@@ -56,15 +60,19 @@ Document_Output::Input_Role Document_Output::Role_Of_Input(const std::string& na
     return Input_Role::Read;
   }
   const std::optional<File_Identity>& target = Replacement_.Target_Identity();
-  if (target && *opened == *target) {
-    if (!Replacement_.Is_Staged()) {
-      // Written in place: what it held is gone already.
-      return Input_Role::Own_Section;
-    }
-    if (Replacement_.Target_Is_Link()) {
-      throw Name_Error(File_Message(
-          name, "Is also the document " + MPD_File_Name_ + " through a symbolic link"));
-    }
+  if (!target || *opened != *target) return Input_Role::Read;
+  if (Replacement_.Target_Is_Link()) {
+    throw Name_Error(
+        File_Message(name, "Is also the document " + MPD_File_Name_ + " through a symbolic link"));
+  }
+  if (Replacement_.Leads_To_Target(Name_Lookup::Name_For_Reading(name))) {
+    return Input_Role::Own_Section;
+  }
+  // A hard link keeps the old content when the document is staged; written
+  // in place, the document would overwrite it.
+  if (!Replacement_.Is_Staged()) {
+    throw Name_Error(
+        File_Message(name, "Is also the document " + MPD_File_Name_ + " through a hard link"));
   }
   return Input_Role::Read;
 }
@@ -80,8 +88,17 @@ bool Document_Output::May_Be_Own_Name(const std::string& name) const {
   return Lowered_Tail_ == last;
 }
 
-void Document_Output::Finish() {
+bool Document_Output::Writes_After_Scan() const {
+  return Output_ != &File_ || Replacement_.Holds_Old_Content();
+}
+
+void Document_Output::Begin_Writing() {
+  if (Output_ == &File_) Replacement_.Empty_Target();
+}
+
+void Document_Output::Finish(Text_Files::Output_File& messages) {
   Output_->Close();
+  messages.Flush();
   if (Output_ == &File_) Replacement_.Commit();
 }
 

@@ -27,6 +27,15 @@ public:
 
   Text_Files::Output_File& Output() { return *Output_; }
 
+  // True when nothing may be written before every input is known, so that
+  // the document must follow the scan: on standard output, which cannot be
+  // taken back, and in a document file written in place, whose old content
+  // is lost as the first byte goes. Begin_Writing comes between the two.
+  bool Writes_After_Scan() const;
+  // The scan is over, and no input was the document: empties a document
+  // file written in place. Raises Device_Error when it cannot.
+  void Begin_Writing();
+
   // How the input Name enters the document, asked once it was opened
   // (Opened: the identity of the file it gave) or found missing (null).
   //   Own_Section: the name is the document's own (its name or another
@@ -36,15 +45,20 @@ public:
   //   Read: an input like any other. A file that shares the document's
   //     content through a hard link is read as it is, and stays so.
   //   Missing: passed over.
+  // A symbolic link to the document's name is another spelling of it.
   // Raises Name_Error, naming both, when reading the input means writing
-  // it: the file behind a document name that is a symbolic link, or the
-  // file that standard output writes into.
+  // it: the file behind a document name that is a symbolic link, a file
+  // that is the document written in place under another name (a hard
+  // link), or the file that standard output writes into.
   enum class Input_Role { Read, Own_Section, Missing };
   Input_Role Role_Of_Input(const std::string& name, const File_Identity* opened) const;
 
-  // Closes the output and puts a document file in its place. Raises the
-  // failure of the close or of the renaming; the old document then stays.
-  void Finish();
+  // Closes the output, writes out what Messages holds, and then puts a
+  // document file in its place: a channel that cannot take the messages
+  // fails the run while the old document still stands. Raises the failure
+  // of the close, of the messages or of the renaming; the old document then
+  // stays.
+  void Finish(Text_Files::Output_File& messages);
   // Ends a run that failed: a document file that was not finished is
   // removed, and what stood under its name stays as it was. Raises
   // Device_Error when the removal fails.

@@ -41,6 +41,7 @@ void Scan_File(const std::string& file_name, Text_Files::Input_File& file, Scann
     } else if (role == Role::Read) {
       bad_line = sections != nullptr ? Pass_Lines_In_Parallel(file, queue, *sections)
                                      : Pass_Lines(file, &queue, nullptr);
+      file.Check_Unchanged();
     }
     file.Close();
   } catch (...) {

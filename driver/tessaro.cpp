@@ -78,11 +78,13 @@ void Main_Procedure(const Program_Arguments& arguments) {
     // take them ends the run now, before any file is made.
     error.Flush();
     document.Choose(names.MPD_File_Name, command_line.Set(Argument_Type::OVERWRITE));
-    if (&document.Output() == &Text_Files::Output_File::Standard_Output()) {
+    if (document.Writes_After_Scan()) {
       // What reaches standard output cannot be taken back, and may share a
-      // terminal or a pipe with the messages: the document follows the
-      // scanning there, each file read a second time.
+      // terminal or a pipe with the messages; a document written in place
+      // loses its old content with its first byte. The document follows
+      // the scanning there, each file read a second time.
       Scan_Files(names.Model_File_Name, lists, document);
+      document.Begin_Writing();
       Collect_Files(lists.Scanned_Files, document);
     } else {
       // Each file read once: its section is written as it is scanned.
@@ -90,7 +92,9 @@ void Main_Procedure(const Program_Arguments& arguments) {
       Scan_Files(names.Model_File_Name, lists, document, &sections);
       Report_Collected_Files(lists.Scanned_Files, sections);
     }
-    document.Finish();
+    // Every message but the last goes out before the document takes its
+    // place: once it has, only "Done." is left to fail.
+    document.Finish(error);
     error.Put_Line("Done.");
   } catch (const Bad_LDraw_Command&) {
     // The document is not complete: the old one stays.
