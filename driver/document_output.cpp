@@ -104,10 +104,16 @@ void Document_Output::Finish(Text_Files::Output_File& messages) {
 
 void Document_Output::Abandon() {
   if (Output_ != &File_) return;
-  try {
-    File_.Close();
-  } catch (...) {
-    // What it failed to write is thrown away anyway.
+  if (Replacement_.Is_Staged() || Replacement_.Holds_Old_Content()) {
+    // Thrown away, or never begun: closing must not write into it.
+    File_.Discard();
+  } else {
+    try {
+      File_.Close();
+    } catch (...) {
+      // A target written in place keeps what it took; the failure reported
+      // is the first one.
+    }
   }
   Replacement_.Abandon();
 }

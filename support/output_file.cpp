@@ -166,6 +166,22 @@ void Output_File::Close() {
   if (close_failed) throw Device_Error(File_Message(name, System_Reason()));
 }
 
+void Output_File::Discard() noexcept {
+  if (Kind_ == Kind::Memory) {
+    Kind_ = Kind::Closed;
+    Clear_Collected();
+    return;
+  }
+  if (Kind_ != Kind::File) return;
+  auto& files = Registry();
+  files.erase(std::remove(files.begin(), files.end(), this), files.end());
+  // The stream has no buffer of its own: nothing more reaches the file.
+  std::fclose(Stream_);
+  Stream_ = nullptr;
+  Kind_ = Kind::Closed;
+  Used_ = 0;
+}
+
 bool Output_File::Is_Open() const { return Kind_ != Kind::Closed; }
 
 bool Output_File::Is_Terminal() const {
