@@ -252,6 +252,7 @@ struct Own_Document_Case {
   const char* Name;
   std::string Reference;  // how the model names its own document
   bool Old_Document;
+  bool Symbolic_Link;  // the reference is a symbolic link to car.mpd
 };
 void PrintTo(const Own_Document_Case& c, std::ostream* out) { *out << c.Name; }
 
@@ -260,7 +261,12 @@ class Own_Document : public Fault, public ::testing::WithParamInterface<Own_Docu
 // The document that will stand under its name is the one being written, so
 // its section is its header, whatever stood there before the run.
 TEST_P(Own_Document, AModelReferringToItsOwnDocumentGetsItsEmptySection) {
+  if (Target_Is_Windows() && GetParam().Symbolic_Link) {
+    GTEST_SKIP() << "a Windows program under wine sees a Linux symbolic link as the file behind "
+                    "it";
+  }
   const std::string reference = GetParam().Reference;
+  if (GetParam().Symbolic_Link) fs::create_symlink("car.mpd", Directory.Path() / reference);
   const std::string model = "0 car\n" + Reference_Prefix + reference + "\n";
   File("car.dat", model);
   if (GetParam().Old_Document) {
@@ -275,10 +281,26 @@ TEST_P(Own_Document, AModelReferringToItsOwnDocumentGetsItsEmptySection) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, Own_Document,
-    ::testing::Values(Own_Document_Case{"over_an_old_document", "car.mpd", true},
-                      Own_Document_Case{"without_an_old_document", "car.mpd", false},
-                      Own_Document_Case{"spelt_otherwise", "./car.mpd", true}),
+    ::testing::Values(Own_Document_Case{"over_an_old_document", "car.mpd", true, false},
+                      Own_Document_Case{"without_an_old_document", "car.mpd", false, false},
+                      Own_Document_Case{"spelt_otherwise", "./car.mpd", true, false},
+                      Own_Document_Case{"through_a_symbolic_link", "sym.mpd", true, true}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// A hard link to the old document keeps the old content after the run: it
+// is an input like any other.
+TEST_F(Fault, AHardLinkToTheOldDocumentIsReadAsItIs) {
+  const std::string model = "0 car\n" + Reference_Prefix + "hard.mpd\n";
+  File("car.dat", model);
+  File("car.mpd", "0 old document\n");
+  fs::create_hard_link(Directory.Path() / "car.mpd", Directory.Path() / "hard.mpd");
+  const Run_Result result = Run({"-model", "car", "-overwrite"});
+  EXPECT_EQ(result.Exit_Status, 0);
+  EXPECT_EQ(result.Standard_Error, Progress("car", {"car.dat", "hard.mpd"}));
+  EXPECT_EQ(Read("car.mpd"),
+            Crlf("0 FILE car.dat\n" + model + "0 FILE hard.mpd\n0 old document\n"));
+  EXPECT_EQ(Read("hard.mpd"), "0 old document\n");
+}
 
 struct Onto_Input_Case {
   const char* Name;
@@ -415,6 +437,27 @@ bool Loader_Failed(const Run_Result& result) {
   return result.Exit_Status == 127 &&
          (result.Standard_Error.find("error while loading shared libraries") != std::string::npos ||
           result.Standard_Error.find("cannot allocate TLS data structures") != std::string::npos);
+}
+
+// Snapshots of large files compared entry by entry: a failure names the
+// entries that differ and their sizes, where a diff of megabytes of their
+// bytes could take all the memory there is.
+void Expect_Same_Entries(const std::map<std::string, std::string>& actual,
+                         const std::map<std::string, std::string>& expected) {
+  for (const auto& [name, bytes] : expected) {
+    const auto found = actual.find(name);
+    if (found == actual.end()) {
+      ADD_FAILURE() << name << " is gone";
+    } else if (found->second != bytes) {
+      ADD_FAILURE() << name << " holds " << found->second.size() << " bytes, not the "
+                    << bytes.size() << " expected";
+    }
+  }
+  for (const auto& entry : actual) {
+    if (!expected.contains(entry.first)) {
+      ADD_FAILURE() << entry.first << " appeared, " << entry.second.size() << " bytes";
+    }
+  }
 }
 
 // A run in progress may have its temporary file beside the document (on
@@ -616,30 +659,27 @@ TEST_P(Stopped_Run, LeavesWhatStoodUnderTheNameAndNothingElse) {
   const auto before = Snapshot(Directory.Path());
 
   // No core file of a quit among the files compared.
-  Held_Run run(Directory.Path(), {"-model", "car", "-overwrite"},
-               GetParam().Without_Unnamed_Files ? "ulimit -c 0; " + No_Unnamed_Files
-                                                : "ulimit -c 0");
+  Held_Run run(
+      Directory.Path(), {"-model", "car", "-overwrite"},
+      GetParam().Without_Unnamed_Files ? "ulimit -c 0; " + No_Unnamed_Files : "ulimit -c 0");
   ASSERT_TRUE(run.Held(Wheel_Scanned));
   if (GetParam().Signal != SIGPIPE) run.Signal(GetParam().Signal);
   const Run_Result result = run.Finish(GetParam().Signal == SIGPIPE);
   EXPECT_EQ(result.Exit_Status, 128 + GetParam().Signal);
-  EXPECT_EQ(Snapshot(Directory.Path()), before);
+  Expect_Same_Entries(Snapshot(Directory.Path()), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, Stopped_Run,
-                         ::testing::Values(
-                             Stop_Case{"interrupt", SIGINT, true, false},
-                             Stop_Case{"terminate", SIGTERM, false, false},
-                             Stop_Case{"hang_up", SIGHUP, true, false},
-                             Stop_Case{"broken_pipe", SIGPIPE, true, false},
-                             Stop_Case{"quit", SIGQUIT, true, false},
-                             Stop_Case{"kill", SIGKILL, true, false},
-                             Stop_Case{"kill_without_old_document", SIGKILL, false, false},
-                             Stop_Case{"interrupt_named_temporary", SIGINT, true, true},
-                             Stop_Case{"quit_named_temporary", SIGQUIT, true, true},
-                             Stop_Case{"quit_named_temporary_without_old_document", SIGQUIT,
-                                       false, true}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Signals, Stopped_Run,
+    ::testing::Values(
+        Stop_Case{"interrupt", SIGINT, true, false}, Stop_Case{"terminate", SIGTERM, false, false},
+        Stop_Case{"hang_up", SIGHUP, true, false}, Stop_Case{"broken_pipe", SIGPIPE, true, false},
+        Stop_Case{"quit", SIGQUIT, true, false}, Stop_Case{"kill", SIGKILL, true, false},
+        Stop_Case{"kill_without_old_document", SIGKILL, false, false},
+        Stop_Case{"interrupt_named_temporary", SIGINT, true, true},
+        Stop_Case{"quit_named_temporary", SIGQUIT, true, true},
+        Stop_Case{"quit_named_temporary_without_old_document", SIGQUIT, false, true}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 struct Meanwhile_Case {
   const char* Name;
@@ -854,7 +894,7 @@ TEST_P(Failed_Run, LeavesWhatStoodUnderTheNameAndNothingElse) {
   if (!GetParam().Report.empty()) {
     EXPECT_EQ(result.Standard_Output, GetParam().Report);
   }
-  EXPECT_EQ(Snapshot(Directory.Path()), before);
+  Expect_Same_Entries(Snapshot(Directory.Path()), before);
 }
 
 const std::string Too_Large = Report("TESSARO.IO.DEVICE_ERROR", "car.mpd: File too large");
@@ -868,8 +908,8 @@ INSTANTIATE_TEST_SUITE_P(
     Points, Failed_Run,
     ::testing::Values(
         Failure_Point{"a_sub_file_fails_to_read", Make_Unreadable_Sub_File, "", 1, true, ""},
-        Failure_Point{"a_sub_file_fails_to_read_without_old_document", Make_Unreadable_Sub_File,
-                      "", 1, false, ""},
+        Failure_Point{"a_sub_file_fails_to_read_without_old_document", Make_Unreadable_Sub_File, "",
+                      1, false, ""},
         Failure_Point{"over_the_file_size_limit", [](const fs::path&) {}, "ulimit -f 100", 1, true,
                       Too_Large},
         Failure_Point{"over_the_file_size_limit_without_old_document", [](const fs::path&) {},
@@ -936,7 +976,6 @@ TEST_F(Fault, ControlCharactersOfNamesAreEscapedOnATerminalOnly) {
   EXPECT_EQ(Read("car.mpd"), Crlf("0 FILE car.dat\n" + model + "0 FILE " + name + "\n0 x\n"));
 }
 
-
 // ---------------------------------------------------------------------------
 // Runs with the rights of an ordinary user, who may write some files but not
 // create files beside them, or not read them.
@@ -968,8 +1007,7 @@ public:
 
   static constexpr fs::perms Read_Write_For_All = fs::perms::owner_read | fs::perms::owner_write |
                                                   fs::perms::group_read | fs::perms::group_write |
-                                                  fs::perms::others_read |
-                                                  fs::perms::others_write;
+                                                  fs::perms::others_read | fs::perms::others_write;
 
 private:
   fs::path Directory_;
@@ -1011,8 +1049,7 @@ INSTANTIATE_TEST_SUITE_P(
     Directory_Without_New_Files, In_Place,
     ::testing::Values(
         In_Place_Case{"over_an_old_document",
-                      [](const fs::path& d) { Write_File((d / "car.mpd").string(), "old\n"); },
-                      ""},
+                      [](const fs::path& d) { Write_File((d / "car.mpd").string(), "old\n"); }, ""},
         In_Place_Case{"without_an_old_document", [](const fs::path&) {},
                       "car.mpd: Permission denied"},
         In_Place_Case{"symbolic_link_to_the_model",
@@ -1021,10 +1058,9 @@ INSTANTIATE_TEST_SUITE_P(
         In_Place_Case{"symbolic_link_to_a_sub_file",
                       [](const fs::path& d) { fs::create_symlink("wheel.dat", d / "car.mpd"); },
                       "wheel.dat: Is also the document car.mpd through a symbolic link"},
-        In_Place_Case{
-            "hard_link_to_the_model",
-            [](const fs::path& d) { fs::create_hard_link(d / "car.dat", d / "car.mpd"); },
-            "car.dat: Is also the document car.mpd through a hard link"},
+        In_Place_Case{"hard_link_to_the_model",
+                      [](const fs::path& d) { fs::create_hard_link(d / "car.dat", d / "car.mpd"); },
+                      "car.dat: Is also the document car.mpd through a hard link"},
         In_Place_Case{
             "hard_link_to_a_sub_file",
             [](const fs::path& d) { fs::create_hard_link(d / "wheel.dat", d / "car.mpd"); },
@@ -1055,8 +1091,7 @@ TEST_P(Sticky_Directory, AnotherUsersDocumentIsWrittenInPlace) {
   fs::permissions(Directory.Path() / "car.mpd", No_New_Files::Read_Write_For_All);
   fs::permissions(Directory.Path(), fs::perms::all | fs::perms::sticky_bit);
   auto expected = Snapshot(Directory.Path());
-  const Run_Result result =
-      Run({"-model", "car", "-overwrite"}, "", "", Unprivileged_User);
+  const Run_Result result = Run({"-model", "car", "-overwrite"}, "", "", Unprivileged_User);
   if (GetParam().Hard_Link_To_The_Model) {
     EXPECT_EQ(result.Exit_Status, 1);
     EXPECT_EQ(result.Standard_Output,
@@ -1082,7 +1117,7 @@ struct Unreadable_Case {
   const char* Name;
   std::string Model;  // car.dat
   std::function<void(const fs::path&)> Make;
-  std::string Unreadable;  // the name the report gives
+  std::string Unreadable;                   // the name the report gives
   std::vector<std::string> Scanned_Before;  // empty: the model itself
 };
 void PrintTo(const Unreadable_Case& c, std::ostream* out) { *out << c.Name; }
@@ -1118,26 +1153,30 @@ TEST_P(Unreadable_File, FailsTheRunAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Permissions, Unreadable_File,
-    ::testing::Values(
-        Unreadable_Case{"sub_file", "0 car\n" + Reference_Prefix + "wheel.dat\n",
-                        [](const fs::path& d) {
-                          Write_File((d / "wheel.dat").string(), "0 wheel\n");
-                          fs::permissions(d / "wheel.dat", fs::perms::none);
-                        },
-                        "wheel.dat", {"car.dat"}},
-        Unreadable_Case{"sub_file_in_a_closed_directory",
-                        "0 car\n" + Reference_Prefix + "sub/x.dat\n",
-                        [](const fs::path& d) {
-                          fs::create_directory(d / "sub");
-                          Write_File((d / "sub" / "x.dat").string(), "0 x\n");
-                          fs::permissions(d / "sub", fs::perms::none);
-                        },
-                        "sub/x.dat", {"car.dat"}},
-        Unreadable_Case{"model", "0 car\n",
-                        [](const fs::path& d) {
-                          fs::permissions(d / "car.dat", fs::perms::none);
-                        },
-                        "car.dat", {}}),
+    ::testing::Values(Unreadable_Case{"sub_file",
+                                      "0 car\n" + Reference_Prefix + "wheel.dat\n",
+                                      [](const fs::path& d) {
+                                        Write_File((d / "wheel.dat").string(), "0 wheel\n");
+                                        fs::permissions(d / "wheel.dat", fs::perms::none);
+                                      },
+                                      "wheel.dat",
+                                      {"car.dat"}},
+                      Unreadable_Case{"sub_file_in_a_closed_directory",
+                                      "0 car\n" + Reference_Prefix + "sub/x.dat\n",
+                                      [](const fs::path& d) {
+                                        fs::create_directory(d / "sub");
+                                        Write_File((d / "sub" / "x.dat").string(), "0 x\n");
+                                        fs::permissions(d / "sub", fs::perms::none);
+                                      },
+                                      "sub/x.dat",
+                                      {"car.dat"}},
+                      Unreadable_Case{"model",
+                                      "0 car\n",
+                                      [](const fs::path& d) {
+                                        fs::permissions(d / "car.dat", fs::perms::none);
+                                      },
+                                      "car.dat",
+                                      {}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // A document that may not be read still stands under its name: without
@@ -1195,9 +1234,9 @@ TEST_P(Last_Messages, AnErrorChannelThatFailsKeepsTheOldDocument) {
   // Windows knows no SIGPIPE: the write fails.
   const bool ends_in_a_failure = Target_Is_Windows() || GetParam().Exit_Status == 1;
   EXPECT_EQ(result.Exit_Status, ends_in_a_failure ? 1 : GetParam().Exit_Status);
-  EXPECT_EQ(result.Standard_Output,
-            ends_in_a_failure ? Report("TESSARO.IO.DEVICE_ERROR", "standard error: Broken pipe")
-                              : "");
+  EXPECT_EQ(
+      result.Standard_Output,
+      ends_in_a_failure ? Report("TESSARO.IO.DEVICE_ERROR", "standard error: Broken pipe") : "");
   EXPECT_EQ(Snapshot(Directory.Path()), before);
 }
 
@@ -1213,7 +1252,8 @@ INSTANTIATE_TEST_SUITE_P(
 // A FIFO under the document's name, its reader waiting.
 
 // Reads the FIFO until its writer has gone; what came through it.
-std::string Read_Fifo_Until_Its_Writer_Goes(int fifo, const std::function<void(std::size_t)>& seen) {
+std::string Read_Fifo_Until_Its_Writer_Goes(int fifo,
+                                            const std::function<void(std::size_t)>& seen) {
   std::string bytes;
   bool had_writer = false;
   for (;;) {
@@ -1299,19 +1339,21 @@ TEST_P(Changed_While_Read, ALargeSubFileThatChangesFailsTheRun) {
 
 INSTANTIATE_TEST_SUITE_P(
     Parts, Changed_While_Read,
-    ::testing::Values(
-        Changed_While_Read_Case{"truncated",
-                                [](const fs::path& d) { fs::resize_file(d / "big.dat", 100); }},
-        Changed_While_Read_Case{"rewritten",
-                                [](const fs::path& d) {
-                                  const int file = open((d / "big.dat").c_str(), O_WRONLY);
-                                  ASSERT_GE(file, 0);
-                                  // The same size, other bytes at its end.
-                                  ASSERT_EQ(pwrite(file, "0 changed\n", 10,
-                                                   static_cast<off_t>(fs::file_size(d / "big.dat")) - 10),
-                                            10);
-                                  close(file);
-                                }}),
+    ::testing::Values(Changed_While_Read_Case{"truncated",
+                                              [](const fs::path& d) {
+                                                fs::resize_file(d / "big.dat", 100);
+                                              }},
+                      Changed_While_Read_Case{
+                          "rewritten",
+                          [](const fs::path& d) {
+                            const int file = open((d / "big.dat").c_str(), O_WRONLY);
+                            ASSERT_GE(file, 0);
+                            // The same size, other bytes at its end.
+                            ASSERT_EQ(pwrite(file, "0 changed\n", 10,
+                                             static_cast<off_t>(fs::file_size(d / "big.dat")) - 10),
+                                      10);
+                            close(file);
+                          }}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
