@@ -127,9 +127,9 @@ TEST_P(Full_File_System, TheDocumentFileReportsTheFailureAndLeavesWhatStoodThere
 
   const Run_Result result = Run_Tessaro(full.string(), {"-model", "car", "-overwrite"});
   EXPECT_EQ(result.Exit_Status, 1);
+  // Windows too names the reason as it is, not as its C runtime may word it.
   EXPECT_EQ(result.Standard_Output,
-            Expected_Report(result.Standard_Output, "TESSARO.IO.DEVICE_ERROR", "car.mpd",
-                            "No space left on device"));
+            Report("TESSARO.IO.DEVICE_ERROR", "car.mpd: No space left on device"));
   EXPECT_EQ(result.Standard_Error,
             Car_Announcement + Scanning({"car.dat"}) + Collecting({"car.dat"}) + Undocumented);
   EXPECT_EQ(Snapshot(full), before);
