@@ -40,6 +40,30 @@ void* Console_Of(std::FILE* stream) {
 constexpr std::size_t Console_Piece = 16 * 1024;
 #endif
 
+// The reason for the failed write of Stream. A C runtime may give
+// "Invalid argument" for a write that the system stopped short (wine's
+// does): on a disk file that is a full disk, as Windows' own runtime says;
+// on a pipe, a write of nothing asks the pipe whether its reader has gone.
+std::string Write_Failure_Reason(std::FILE* stream) {
+#if defined(_WIN32)
+  const int code = errno;
+  if (code == EINVAL || code == 0) {
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    const DWORD kind = handle == INVALID_HANDLE_VALUE ? FILE_TYPE_UNKNOWN : GetFileType(handle);
+    DWORD written = 0;
+    if (kind == FILE_TYPE_DISK) return System_Reason(ENOSPC);
+    if (kind == FILE_TYPE_PIPE && WriteFile(handle, "", 0, &written, nullptr) == 0) {
+      const DWORD error = GetLastError();
+      if (error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA) return System_Reason(EPIPE);
+    }
+  }
+  errno = code;
+#else
+  (void)stream;
+#endif
+  return System_Reason();
+}
+
 }  // namespace
 
 Output_File::Output_File() = default;
@@ -216,7 +240,7 @@ void Output_File::Write_Raw(const char* data, std::size_t size) {
   const std::size_t written = std::fwrite(data, 1, size, Stream_);
   if (written != size) {
     Failed_ = true;
-    throw Device_Error(File_Message(Name_, System_Reason()));
+    throw Device_Error(File_Message(Name_, Write_Failure_Reason(Stream_)));
   }
 }
 
@@ -229,7 +253,7 @@ void Output_File::Write_Console(std::string_view text, bool whole) {
   errno = 0;
   if (std::fflush(Stream_) != 0) {
     Failed_ = true;
-    throw Device_Error(File_Message(Name_, System_Reason()));
+    throw Device_Error(File_Message(Name_, Write_Failure_Reason(Stream_)));
   }
   std::string pending = std::move(Console_Tail_);
   Console_Tail_.clear();
@@ -280,7 +304,7 @@ void Output_File::Drain() {
   // them before us); push them through so a failure shows here.
   if (Kind_ != Kind::File && Kind_ != Kind::Memory && std::fflush(Stream_) != 0) {
     Failed_ = true;
-    throw Device_Error(File_Message(Name_, System_Reason()));
+    throw Device_Error(File_Message(Name_, Write_Failure_Reason(Stream_)));
   }
 }
 
@@ -365,7 +389,7 @@ void Output_File::Flush() {
   errno = 0;
   if (std::fflush(Stream_) != 0) {
     Failed_ = true;
-    throw Device_Error(File_Message(Name_, System_Reason()));
+    throw Device_Error(File_Message(Name_, Write_Failure_Reason(Stream_)));
   }
 }
 
