@@ -42,21 +42,17 @@ constexpr std::size_t Console_Piece = 16 * 1024;
 
 // The reason for the failed write of Stream. A C runtime may give
 // "Invalid argument" for a write that the system refused or stopped short
-// (wine's does): the system's own error tells a pipe whose reader has gone,
-// and a write stopped short on a disk file is a full disk, as Windows' own
-// runtime says.
+// (wine's does): on a disk file that is a full disk, as Windows' own
+// runtime says, and on a pipe a reader that has gone, the one way a write
+// to an open pipe fails.
 std::string Write_Failure_Reason(std::FILE* stream) {
 #if defined(_WIN32)
   const int code = errno;
-  const DWORD error = GetLastError();
   if (code == EINVAL || code == 0) {
-    if (error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA || error == ERROR_PIPE_NOT_CONNECTED) {
-      return System_Reason(EPIPE);
-    }
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
-    if (handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK) {
-      return System_Reason(ENOSPC);
-    }
+    const DWORD kind = handle == INVALID_HANDLE_VALUE ? FILE_TYPE_UNKNOWN : GetFileType(handle);
+    if (kind == FILE_TYPE_DISK) return System_Reason(ENOSPC);
+    if (kind == FILE_TYPE_PIPE) return System_Reason(EPIPE);
   }
   errno = code;
 #else
