@@ -37,6 +37,22 @@ const std::string Car_Announcement = Announcement("car.dat", "car.mpd");
 
 bool Is_Root() { return geteuid() == 0; }
 
+// Limits on memory and descriptors are the sanitizers' undoing, not the
+// program's.
+bool Is_Sanitized() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return true;
+#else
+  return false;
+#endif
+#else
+  return false;
+#endif
+}
+
 // A shell head (for Run_Tessaro and Held_Run) that starts the program where
 // Linux makes no file without a name: in a mount namespace of its own
 // without /proc, through which such a file gets its name. The document is
@@ -44,10 +60,11 @@ bool Is_Root() { return geteuid() == 0; }
 const std::string No_Unnamed_Files =
     "exec unshare -m sh -c 'umount -l /proc && exec \"$@\"' sh \"$@\"";
 const char* const Unnamed_Files_Skip =
-    "a mount namespace without /proc needs root, unshare and a Linux program";
+    "a mount namespace without /proc needs root, unshare and a Linux program, and no sanitizer, "
+    "which needs /proc to know the stacks it checks";
 
 bool Can_Hide_Unnamed_Files() {
-  return Is_Root() && !Target_Is_Windows() &&
+  return Is_Root() && !Target_Is_Windows() && !Is_Sanitized() &&
          std::system("command -v unshare >/dev/null 2>&1") == 0;
 }
 
@@ -413,22 +430,6 @@ TEST_F(Fault, ClosedStandardInputDoesNotMatter) {
 // ---------------------------------------------------------------------------
 // Runs that fail or are stopped while the document is being made leave what
 // stood under its name as it was, and nothing else.
-
-// Limits on memory and descriptors are the sanitizers' undoing, not the
-// program's.
-bool Is_Sanitized() {
-#if defined(__SANITIZE_ADDRESS__)
-  return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  return true;
-#else
-  return false;
-#endif
-#else
-  return false;
-#endif
-}
 
 // The program never started: the system's loader failed for want of a
 // resource that the test took away (to map the libraries, or to make the
