@@ -67,15 +67,23 @@ void Read_Ahead::Stop() noexcept {}
 
 #else
 
+namespace {
+
+// Set in Given when the threads are to stop. The flag shares the word of the
+// count so that setting it wakes a sleeper without adding to the count: a
+// thread only ever takes work that was written before it was counted.
+constexpr std::uint64_t Stop_Flag = std::uint64_t{1} << 63;
+
+}  // namespace
+
 // Shared by the threads and the caller. The slots to read are numbered in a
 // list of their own, so that no thread looks at a slot left to its turn,
 // which the caller may reuse at once. Waits are on the atomics themselves:
 // a wake-up costs a call to the system only when someone sleeps.
 struct Read_Ahead::Shared {
-  std::uint64_t Work[Ring_Size] = {};  // slot numbers, written before Given counts them
-  std::atomic<std::uint64_t> Given{0};
+  std::uint64_t Work[Ring_Size] = {};   // slot numbers, written before Given counts them
+  std::atomic<std::uint64_t> Given{0};  // the work given, and Stop_Flag
   std::atomic<std::uint64_t> Taken{0};
-  std::atomic<bool> Stopping{false};
   std::vector<std::thread> Threads;
 };
 
@@ -96,8 +104,7 @@ Read_Ahead::~Read_Ahead() { Stop(); }
 
 void Read_Ahead::Stop() noexcept {
   if (!Shared_) return;
-  Shared_->Stopping.store(true);
-  Shared_->Given.fetch_add(1);  // a change, which wakes every sleeper
+  Shared_->Given.fetch_or(Stop_Flag);
   Shared_->Given.notify_all();
   for (std::thread& thread : Shared_->Threads) thread.join();
   Shared_->Threads.clear();
@@ -175,24 +182,23 @@ void Read_Ahead::Work() {
   Shared& shared = *Shared_;
   Text_Files::Input_File reader(Block_Size_);
   Text_Files::Input_File::Whole_Read read;
+  // With Stop_Flag set, Given is above any count: the thread looks.
   const auto has_work = [&] {
     return shared.Taken.load(std::memory_order_relaxed) <
-               shared.Given.load(std::memory_order_acquire) ||
-           shared.Stopping.load(std::memory_order_relaxed);
+           shared.Given.load(std::memory_order_acquire);
   };
   for (;;) {
     // Work comes every few microseconds while a scan runs; a thread sleeps
     // only once it has long stopped coming.
     if (!Spin_Until(has_work, std::chrono::milliseconds(1))) {
       const std::uint64_t given = shared.Given.load();
-      if (shared.Taken.load() >= given && !shared.Stopping.load()) shared.Given.wait(given);
+      if (shared.Taken.load() >= given) shared.Given.wait(given);
     }
-    if (shared.Stopping.load()) return;
+    // The entries below the count read here were written before it was.
+    const std::uint64_t given = shared.Given.load(std::memory_order_acquire);
+    if ((given & Stop_Flag) != 0) return;
     std::uint64_t taken = shared.Taken.load(std::memory_order_relaxed);
-    if (taken >= shared.Given.load(std::memory_order_acquire) ||
-        !shared.Taken.compare_exchange_weak(taken, taken + 1)) {
-      continue;
-    }
+    if (taken >= given || !shared.Taken.compare_exchange_weak(taken, taken + 1)) continue;
     Slot& slot = *Slots_[shared.Work[taken % Ring_Size] % Ring_Size];
     Read_And_Scan(slot, reader, read);
     slot.Done.store(true);
