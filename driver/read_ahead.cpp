@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <system_error>
+#include <new>
 #if !defined(_WIN32)
 #include <atomic>
 #include <chrono>
@@ -16,6 +16,7 @@
 #include "support/file_system.hpp"
 #include "support/name_lookup.hpp"
 #include "support/native_names.hpp"
+#include "support/worker_threads.hpp"
 
 namespace Tessaro {
 
@@ -84,7 +85,7 @@ struct Read_Ahead::Shared {
   std::uint64_t Work[Ring_Size] = {};   // slot numbers, written before Given counts them
   std::atomic<std::uint64_t> Given{0};  // the work given, and Stop_Flag
   std::atomic<std::uint64_t> Taken{0};
-  std::vector<std::thread> Threads;
+  Worker_Threads Threads;  // last, so that they end before what they share
 };
 
 Read_Ahead::Read_Ahead(std::size_t block_size, bool with_lines, std::size_t threads)
@@ -106,8 +107,7 @@ void Read_Ahead::Stop() noexcept {
   if (!Shared_) return;
   Shared_->Given.fetch_or(Stop_Flag);
   Shared_->Given.notify_all();
-  for (std::thread& thread : Shared_->Threads) thread.join();
-  Shared_->Threads.clear();
+  Shared_->Threads.Join();
 }
 
 Read_Ahead::Slot* Read_Ahead::Take(std::string_view held) {
@@ -126,19 +126,23 @@ void Read_Ahead::Ask_For_Next(Name_Lists::List& files) {
   if (static_cast<std::uint64_t>(Name_Lists::Size(files)) <= asked_in_files) return;
   if (!Shared_) {
     // Started by the first names to read, so that a run of one file starts
-    // no thread.
-    Slots_.resize(Ring_Size);
-    for (auto& slot : Slots_) slot = std::make_unique<Slot>();
-    Shared_ = std::make_unique<Shared>();
+    // no thread. Fewer threads than wanted read as well; with none, or no
+    // memory for the slots, every file waits for its turn.
     try {
-      while (Shared_->Threads.size() < Threads_Wanted_) {
-        Shared_->Threads.emplace_back([this] { Work(); });
-      }
-    } catch (const std::system_error&) {
-      // Fewer threads read as well; with none, every file waits for its turn.
+      Slots_.resize(Ring_Size);
+      for (auto& slot : Slots_) slot = std::make_unique<Slot>();
+      Shared_ = std::make_unique<Shared>();
+    } catch (const std::bad_alloc&) {
+      Slots_.clear();
+      Threads_Wanted_ = 0;
+      return;
     }
-    if (Shared_->Threads.empty()) {
+    while (Shared_->Threads.Size() < Threads_Wanted_) {
+      if (!Shared_->Threads.Start([this] { Work(); })) break;
+    }
+    if (Shared_->Threads.Size() == 0) {
       Shared_.reset();
+      Slots_.clear();
       Threads_Wanted_ = 0;
       return;
     }

@@ -385,10 +385,10 @@ TEST_F(Fault, ClosedStandardInputDoesNotMatter) {
 // Limits on memory and descriptors are the sanitizers' undoing, not the
 // program's.
 bool Is_Sanitized() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   return true;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
   return true;
 #else
   return false;
@@ -778,6 +778,39 @@ TEST_F(Fault, RunningOutOfMemoryAnywhereEndsInTheReport) {
   }
   EXPECT_GT(runs.Failed.size(), 0u);
   EXPECT_GT(runs.Succeeded, 0);
+}
+
+// Under a limit of address space that the program fits with a little room,
+// the threads that read ahead start, as many as fit, or none: the run makes
+// the document it makes without the limit, byte for byte. Stacks of
+// megabytes once took the room, and a thread that got one could end the
+// program for want of a few bytes more.
+TEST_F(Fault, ALimitOfAddressSpaceGivesTheDocumentAsWithout) {
+  if (Target_Is_Windows()) GTEST_SKIP() << "wine needs its own address space";
+  if (Is_Sanitized()) GTEST_SKIP() << "the sanitizers reserve address space beyond any limit";
+  const std::string model = "0 car\n" + Reference_Prefix + "chassis.dat\n" + Reference_Prefix +
+                            "Cabin.DAT\n0 STEP\n" + Reference_Prefix + "wheel.dat\n" +
+                            Reference_Prefix + "wheel.dat\n";
+  File("car.dat", model);
+  File("chassis.dat",
+       "0 chassis\n" + Reference_Prefix + "3034.dat\n" + Reference_Prefix + "3020.dat\n");
+  File("cabin.dat",
+       "0 cabin\n" + Reference_Prefix + "3001.dat\n" + Reference_Prefix + "3823.dat\n");
+  File("wheel.dat", "0 wheel\n" + Reference_Prefix + "4624.dat\n");
+  const Run_Result unlimited = Run({"-model", "car"});
+  ASSERT_EQ(unlimited.Exit_Status, 0) << unlimited.Standard_Error;
+  const std::string document = Document();
+  // From about twice what the program needs without threads (7.5 MB) to
+  // past what six threads of the system's default stacks need.
+  for (int limit = 12000; limit <= 72000; limit += 250) {
+    fs::remove(Directory.Path() / "car.mpd");
+    const Run_Result limited = Run({"-model", "car"}, "", "ulimit -v " + std::to_string(limit));
+    ASSERT_EQ(limited.Exit_Status, 0) << "ulimit -v " << limit << ": " << limited.Standard_Error;
+    EXPECT_EQ(limited.Standard_Output, unlimited.Standard_Output) << "ulimit -v " << limit;
+    EXPECT_EQ(limited.Standard_Error, unlimited.Standard_Error) << "ulimit -v " << limit;
+    EXPECT_EQ(Document(), document) << "ulimit -v " << limit;
+    EXPECT_EQ(Snapshot(Directory.Path()).size(), 5u) << "ulimit -v " << limit;
+  }
 }
 
 struct Failure_Point {
