@@ -73,8 +73,9 @@ std::vector<Line_Part> Cut_Into_Parts(const Text_Files::Input_File& file, std::s
 
 #if defined(_WIN32)
 
-// This runtime has no threads of the standard library, nor reads at an
-// offset: Can_Read_Beside says no.
+// Without reads at an offset here (a read there would move the position
+// that the file's own reader goes on from), Can_Read_Beside says no: a large
+// file is read by one thread, as a small one.
 std::int64_t Pass_Lines_In_Parallel(Text_Files::Input_File& file, Reference_Queue& references,
                                     Section_Writer& section, const Parallel_Shape&) {
   return Pass_Lines(file, &references, &section);

@@ -1,14 +1,12 @@
 #include "driver/read_ahead.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <new>
-#if !defined(_WIN32)
-#include <atomic>
-#include <chrono>
 #include <thread>
-#endif
 
 #include "driver/file_lines.hpp"
 #include "driver/sections.hpp"
@@ -40,33 +38,9 @@ struct Read_Ahead::Slot {
   bool Is_Scanned = false;
   bool Is_Missing = false;  // the lookup knows, without a call, that no file has it
   Scanned_Ahead Scanned;
-#if !defined(_WIN32)
   // Set by the thread that read it, after which only the caller touches it.
   std::atomic<bool> Done{false};
-#endif
 };
-
-#if defined(_WIN32)
-
-// This runtime has no threads of the standard library: every file is
-// opened in its turn.
-struct Read_Ahead::Shared {};
-
-Read_Ahead::Read_Ahead(std::size_t block_size, bool with_lines, std::size_t threads)
-    : Block_Size_(block_size),
-      Largest_(block_size),
-      With_Lines_(with_lines),
-      Threads_Wanted_(threads) {}
-Read_Ahead::~Read_Ahead() = default;
-Read_Ahead::Slot* Read_Ahead::Take(std::string_view) { return nullptr; }
-void Read_Ahead::Ask_For_Next(Name_Lists::List&) {}
-void Read_Ahead::Wait_For(Slot&) {}
-void Read_Ahead::Work() {}
-void Read_Ahead::Read_And_Scan(Slot&, Text_Files::Input_File&,
-                               Text_Files::Input_File::Whole_Read&) const noexcept {}
-void Read_Ahead::Stop() noexcept {}
-
-#else
 
 namespace {
 
@@ -106,7 +80,7 @@ Read_Ahead::~Read_Ahead() { Stop(); }
 void Read_Ahead::Stop() noexcept {
   if (!Shared_) return;
   Shared_->Given.fetch_or(Stop_Flag);
-  Shared_->Given.notify_all();
+  Wake_All(Shared_->Given);
   Shared_->Threads.Join();
 }
 
@@ -179,7 +153,7 @@ void Read_Ahead::Ask_For_Next(Name_Lists::List& files) {
   }
   if (given == first) return;
   shared.Given.store(given);
-  shared.Given.notify_all();
+  Wake_All(shared.Given);
 }
 
 void Read_Ahead::Work() {
@@ -196,7 +170,7 @@ void Read_Ahead::Work() {
     // only once it has long stopped coming.
     if (!Spin_Until(has_work, std::chrono::milliseconds(1))) {
       const std::uint64_t given = shared.Given.load();
-      if (shared.Taken.load() >= given) shared.Given.wait(given);
+      if (shared.Taken.load() >= given) Sleep_While(shared.Given, given);
     }
     // The entries below the count read here were written before it was.
     const std::uint64_t given = shared.Given.load(std::memory_order_acquire);
@@ -206,7 +180,7 @@ void Read_Ahead::Work() {
     Slot& slot = *Slots_[shared.Work[taken % Ring_Size] % Ring_Size];
     Read_And_Scan(slot, reader, read);
     slot.Done.store(true);
-    slot.Done.notify_one();
+    Wake_All(slot.Done);
   }
 }
 
@@ -242,10 +216,8 @@ void Read_Ahead::Wait_For(Slot& slot) {
   // The caller has nothing else to do: it sleeps only when a file takes
   // long, as on a slow disk.
   if (Spin_Until(done, std::chrono::milliseconds(2))) return;
-  while (!done()) slot.Done.wait(false);
+  while (!done()) Sleep_While(slot.Done, false);
 }
-
-#endif
 
 Scanned_Ahead* Read_Ahead::Next(std::string_view held, const std::string& name,
                                 Name_Lists::List& files, Text_Files::Input_File& file, bool& opened,

@@ -135,9 +135,7 @@ TEST(Read_Ahead, EachFileComesToItsTurnAsTheScanAloneFindsIt) {
     add(1 + random() % 3);
   }
   EXPECT_EQ(next, names.size());
-#if !defined(_WIN32)
   EXPECT_GT(ahead.Handed_Over(), 0u);
-#endif
 }
 
 // Destroyed at any moment of a scan, with reads in flight on every thread,
