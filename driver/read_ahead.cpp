@@ -68,10 +68,12 @@ Read_Ahead::Read_Ahead(std::size_t block_size, bool with_lines, std::size_t thre
       With_Lines_(with_lines),
       Threads_Wanted_(threads) {
   if (Threads_Wanted_ == 0) {
-    // A file costs a thread several times what its turn costs the caller;
-    // past six, threads mostly wait on one another in the system's calls.
+    // A file costs a thread several times what its turn costs the caller:
+    // with fewer than four processors the threads slow the scan down more
+    // than they speed it up; past six, they mostly wait on one another in
+    // the system's calls.
     const unsigned processors = std::thread::hardware_concurrency();
-    Threads_Wanted_ = std::min<std::size_t>(processors > 1 ? processors - 1 : 0, 6);
+    Threads_Wanted_ = processors < 4 ? 0 : std::min<std::size_t>(processors - 1, 6);
   }
 }
 
