@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -788,28 +789,36 @@ TEST_F(Fault, RunningOutOfMemoryAnywhereEndsInTheReport) {
 TEST_F(Fault, ALimitOfAddressSpaceGivesTheDocumentAsWithout) {
   if (Target_Is_Windows()) GTEST_SKIP() << "wine needs its own address space";
   if (Is_Sanitized()) GTEST_SKIP() << "the sanitizers reserve address space beyond any limit";
-  const std::string model = "0 car\n" + Reference_Prefix + "chassis.dat\n" + Reference_Prefix +
-                            "Cabin.DAT\n0 STEP\n" + Reference_Prefix + "wheel.dat\n" +
-                            Reference_Prefix + "wheel.dat\n";
+  // Sub-files of a few kilobytes to a few hundred, which name small parts
+  // that the threads read ahead.
+  std::string model = "0 car\n";
+  for (int sub = 1; sub <= 12; ++sub) {
+    const std::string name = "s" + std::to_string(sub) + ".dat";
+    model += Reference_Prefix + name + "\n";
+    std::string lines = "0 " + name + "\n";
+    for (int line = 0; line < sub * 800; ++line) {
+      lines += Reference_Prefix + "p" + std::to_string(line % 50) + ".dat\n";
+    }
+    File(name, lines);
+  }
+  for (int part = 0; part < 50; ++part) File("p" + std::to_string(part) + ".dat", "0 part\n");
   File("car.dat", model);
-  File("chassis.dat",
-       "0 chassis\n" + Reference_Prefix + "3034.dat\n" + Reference_Prefix + "3020.dat\n");
-  File("cabin.dat",
-       "0 cabin\n" + Reference_Prefix + "3001.dat\n" + Reference_Prefix + "3823.dat\n");
-  File("wheel.dat", "0 wheel\n" + Reference_Prefix + "4624.dat\n");
   const Run_Result unlimited = Run({"-model", "car"});
   ASSERT_EQ(unlimited.Exit_Status, 0) << unlimited.Standard_Error;
   const std::string document = Document();
-  // From about twice what the program needs without threads (7.5 MB) to
-  // past what six threads of the system's default stacks need.
-  for (int limit = 12000; limit <= 72000; limit += 250) {
+  // From about half again what the program needs without threads (7.3 MB
+  // here), where no thread of a default stack of 8 MB fits, to past what six
+  // of them need.
+  for (int limit = 11000; limit <= 72000; limit += 250) {
     fs::remove(Directory.Path() / "car.mpd");
     const Run_Result limited = Run({"-model", "car"}, "", "ulimit -v " + std::to_string(limit));
     ASSERT_EQ(limited.Exit_Status, 0) << "ulimit -v " << limit << ": " << limited.Standard_Error;
     EXPECT_EQ(limited.Standard_Output, unlimited.Standard_Output) << "ulimit -v " << limit;
     EXPECT_EQ(limited.Standard_Error, unlimited.Standard_Error) << "ulimit -v " << limit;
-    EXPECT_EQ(Document(), document) << "ulimit -v " << limit;
-    EXPECT_EQ(Snapshot(Directory.Path()).size(), 5u) << "ulimit -v " << limit;
+    ASSERT_EQ(Document(), document) << "ulimit -v " << limit;
+    // The inputs and the document, and no file left beside them.
+    const auto entries = fs::directory_iterator(Directory.Path());
+    EXPECT_EQ(std::distance(fs::begin(entries), fs::end(entries)), 64) << "ulimit -v " << limit;
   }
 }
 
