@@ -1,5 +1,6 @@
 #include "driver/file_lines.hpp"
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -16,10 +17,11 @@ std::int64_t Pass_Lines(Text_Files::Input_File& file, Reference_Queue* reference
                         Section_Writer* section) {
   std::int64_t bad_line = 0;
   std::string name;
-  // Sized once a thread: a run of many small files would otherwise pay an
-  // allocation and a clearing of the longest name for every file.
-  thread_local std::string lowered;
-  if (lowered.size() < File_System::Longest_Name) lowered.resize(File_System::Longest_Name);
+  // On the stack, left unwritten: a run of many small files would otherwise
+  // pay an allocation and a clearing of the longest name for every file. Not
+  // kept per thread: a thread's first use would then need memory that a
+  // limit may refuse, and the runtime ends the program when it does.
+  std::array<char, File_System::Longest_Name> lowered;
   // The length of the name that the last reference left in Lowered, if any.
   std::size_t lowered_size = std::string::npos;
   Reference_Pieces long_line(File_System::Longest_Name);

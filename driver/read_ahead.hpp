@@ -36,7 +36,7 @@ class Read_Ahead {
 public:
   // Block_Size: the read block of the scan. With_Lines: the sections'
   // lines are made too. Threads: how many work beside the caller; 0 asks
-  // for a few, as the processors allow.
+  // for a few, as the processors allow (none with fewer than four).
   Read_Ahead(std::size_t block_size, bool with_lines, std::size_t threads = 0);
   ~Read_Ahead();
   Read_Ahead(const Read_Ahead&) = delete;

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -40,10 +41,10 @@ bool Is_Root() { return geteuid() == 0; }
 // Limits on memory and descriptors are the sanitizers' undoing, not the
 // program's.
 bool Is_Sanitized() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   return true;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
   return true;
 #else
   return false;
@@ -861,6 +862,47 @@ TEST_F(Fault, RunningOutOfMemoryAnywhereEndsInTheReport) {
   }
   EXPECT_GT(runs.Failed.size(), 0u);
   EXPECT_GT(runs.Succeeded, 0);
+}
+
+// Under a limit of address space that the program fits with a little room,
+// the threads that read ahead start, as many as fit, or none: the run makes
+// the document it makes without the limit, byte for byte. Stacks of
+// megabytes once took the room, and a thread that got one could end the
+// program for want of a few bytes more.
+TEST_F(Fault, ALimitOfAddressSpaceGivesTheDocumentAsWithout) {
+  if (Target_Is_Windows()) GTEST_SKIP() << "wine needs its own address space";
+  if (Is_Sanitized()) GTEST_SKIP() << "the sanitizers reserve address space beyond any limit";
+  // Sub-files of a few kilobytes to a few hundred, which name small parts
+  // that the threads read ahead.
+  std::string model = "0 car\n";
+  for (int sub = 1; sub <= 12; ++sub) {
+    const std::string name = "s" + std::to_string(sub) + ".dat";
+    model += Reference_Prefix + name + "\n";
+    std::string lines = "0 " + name + "\n";
+    for (int line = 0; line < sub * 800; ++line) {
+      lines += Reference_Prefix + "p" + std::to_string(line % 50) + ".dat\n";
+    }
+    File(name, lines);
+  }
+  for (int part = 0; part < 50; ++part) File("p" + std::to_string(part) + ".dat", "0 part\n");
+  File("car.dat", model);
+  const Run_Result unlimited = Run({"-model", "car"});
+  ASSERT_EQ(unlimited.Exit_Status, 0) << unlimited.Standard_Error;
+  const std::string document = Document();
+  // From about half again what the program needs without threads (7.3 MB
+  // here), where no thread of a default stack of 8 MB fits, to past what six
+  // of them need.
+  for (int limit = 11000; limit <= 72000; limit += 250) {
+    fs::remove(Directory.Path() / "car.mpd");
+    const Run_Result limited = Run({"-model", "car"}, "", "ulimit -v " + std::to_string(limit));
+    ASSERT_EQ(limited.Exit_Status, 0) << "ulimit -v " << limit << ": " << limited.Standard_Error;
+    EXPECT_EQ(limited.Standard_Output, unlimited.Standard_Output) << "ulimit -v " << limit;
+    EXPECT_EQ(limited.Standard_Error, unlimited.Standard_Error) << "ulimit -v " << limit;
+    ASSERT_EQ(Document(), document) << "ulimit -v " << limit;
+    // The inputs and the document, and no file left beside them.
+    const auto entries = fs::directory_iterator(Directory.Path());
+    EXPECT_EQ(std::distance(fs::begin(entries), fs::end(entries)), 64) << "ulimit -v " << limit;
+  }
 }
 
 struct Failure_Point {
