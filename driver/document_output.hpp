@@ -40,7 +40,13 @@ public:
   // it: the file behind a document name that is a symbolic link, or the
   // file that standard output writes into.
   enum class Input_Role { Read, Own_Section, Missing };
-  Input_Role Role_Of_Input(const std::string& name, const File_Identity* opened) const;
+  Input_Role Role_Of_Input(const std::string& name, const File_Identity* opened) const {
+    return Role_Of_Input(name, name, opened);
+  }
+  // The same for the input Name looked for as Path (in the model's folder,
+  // say): Path is what is compared with the document.
+  Input_Role Role_Of_Input(const std::string& name, const std::string& path,
+                           const File_Identity* opened) const;
 
   // Closes the output and puts a document file in its place. Raises the
   // failure of the close or of the renaming; the old document then stays.

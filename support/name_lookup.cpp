@@ -71,10 +71,13 @@ enum class Match { Absent, Exact, Unchecked, Folded };
 struct Reach {
   bool May_Read_Directory;
   bool Must_Check;  // answer Exact or Absent, never Unchecked
+  // A name that the listing holds is taken as there, without a look at it.
+  bool Trusts_Listing;
 };
 
-constexpr Reach Without_Reading{false, false};
-constexpr Reach Deciding{true, true};
+constexpr Reach Without_Reading{false, false, false};
+constexpr Reach Deciding{true, true, false};
+constexpr Reach Listed{true, true, true};
 
 struct Found {
   Match How = Match::Absent;
@@ -227,7 +230,9 @@ Found Look_In(const std::string& prefix, std::string_view name, Reach reach) {
   std::string& lower = The_State().Key;
   To_Lower(name, lower);
   bool lower_there = listing->May_Hold_Lower(lower);
-  if (lower_there && reach.Must_Check) lower_there = Exists_Literally(prefix + lower);
+  if (lower_there && reach.Must_Check && !reach.Trusts_Listing) {
+    lower_there = Exists_Literally(prefix + lower);
+  }
   const std::vector<std::string>* const capitalised = listing->Capitalised_As(lower);
   if (capitalised != nullptr &&
       std::binary_search(capitalised->begin(), capitalised->end(), name)) {
@@ -316,7 +321,7 @@ bool Find_Spelling(const std::string& name, Reach reach, bool folded_only, std::
   // A name with backslashes has two spellings to choose from: both are
   // decided, so that the literal one is taken only when it is there.
   const bool backslashes = Has_Foreign_Backslash(name);
-  if (backslashes) reach = Deciding;
+  if (backslashes) reach.May_Read_Directory = reach.Must_Check = true;
   Found literal = Find(name, reach);
   Found translated;
   if (literal.How != Match::Exact && backslashes) {
@@ -366,15 +371,41 @@ bool Find_After_Missing(const std::string& name, std::string& native) {
   return Find_Spelling(name, Deciding, true, native);
 }
 
+bool Find_Listed(const std::string& name, std::string& native) {
+  if (Native_Names::Names_No_File(name) || Is_Too_Long(name)) return false;
+  if (!Folds_Case) {
+    native = Name_For_Reading(name);
+    return Exists_Literally(native);
+  }
+  return Find_Spelling(name, Listed, false, native);
+}
+
+bool Find_Directory(const std::string& name, std::string& native) {
+  if (Native_Names::Names_No_File(name) || Is_Too_Long(name)) return false;
+  std::string prefix = name;
+  if (!prefix.ends_with('/')) prefix += '/';
+  if (!Folds_Case) {
+    if (!Is_Directory(prefix)) return false;
+    native = std::move(prefix);
+    return true;
+  }
+  const Found& directory = Resolve_Directory(prefix);
+  if (directory.How == Match::Absent) return false;
+  native = directory.Native;
+  return true;
+}
+
+// A name that no file has is given the spelling a file made under it would
+// have, so that it is known for the document's name when it is that.
 std::string Name_For_Reading(const std::string& name) {
   if (Native_Names::Names_No_File(name)) return name;
   if (Folds_Case) {
     std::string native;
     if (Find_For_Reading(name, native)) return native;
-    return Has_Foreign_Backslash(name) ? Translate_Backslashes(name) : name;
+    return Name_For_Creating(name);
   }
   if (!Has_Foreign_Backslash(name) || Exists_Literally(name)) return name;
-  return Translate_Backslashes(name);
+  return Name_For_Creating(name);
 }
 
 std::string Name_For_Creating(const std::string& name) {

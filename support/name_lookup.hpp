@@ -51,6 +51,17 @@ bool Find_For_Reading(const std::string& name, std::string& native);
 // none has a file.
 bool Find_After_Missing(const std::string& name, std::string& native);
 
+// The name to open for Name, decided from the listings of its directories,
+// each read once if it was not: no open is tried on a guess, so a library
+// of many thousand files answers every name with no call of its own. A name
+// that a listing holds in its own lower case is taken as there. False: no
+// file has it. Where the file system folds case, its name is looked at.
+bool Find_Listed(const std::string& name, std::string& native);
+
+// The spelling on disk of the directory Name, by the rules of Find_Listed,
+// ending in '/'. False when no directory has it.
+bool Find_Directory(const std::string& name, std::string& native);
+
 // The name to open for Name where the caller opens it either way and has
 // settled before that it is there: the answer of Find_For_Reading, or the
 // spelling as written, whose open then reports why it fails.

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "support/input_file.hpp"
+
+namespace Tessaro {
+
+// Where a sub-file's name is looked for, in the order of LDraw clients: the
+// current directory, then the folder of the model's file, then (with a
+// library) its folders p/, parts/, models/, Unofficial/p/ and
+// Unofficial/parts/. Each place applies the rules of Name_Lookup
+// (backslashes, letter case) to the name as formed; an absolute name is
+// looked for as written only. The library's folders are answered from their
+// listings, each read once, never by an open on a guess.
+class Search_Order {
+public:
+  // Which place answered a name.
+  enum class Place {
+    Nowhere,
+    Current_Directory,
+    Model_Folder,
+    Official_Library,    // p/ and parts/: every client has these; never opened
+    Unofficial_Library,  // models/, Unofficial/p/, Unofficial/parts/: bundled
+  };
+  static bool Is_Local(Place place) {
+    return place == Place::Current_Directory || place == Place::Model_Folder;
+  }
+
+  // What a look-up found: the place, and the name to open there (the name
+  // as formed, below the place's folder).
+  struct Found {
+    Place Where = Place::Nowhere;
+    std::string Path;
+  };
+
+  // The current directory only.
+  Search_Order() = default;
+
+  // The folder of the model's file, Model_Native its name as it was opened;
+  // nothing is added when that is the current directory.
+  void Set_Model_Folder(const std::string& model_native);
+
+  // The library's folders under Folder, in any letter case; those missing
+  // are left out. Raises Name_Error ("<folder>: <reason>") when Folder is no
+  // directory.
+  void Set_Library(const std::string& folder);
+  bool Has_Library() const { return Has_Library_; }
+
+  // The paths of Name in the current directory and the model's folder, in
+  // their order: those under which the document itself may be reached.
+  std::vector<std::string> Local_Paths(const std::string& name) const;
+
+  // Opens Name in File from the first place that has it (as
+  // File_System::Open_If_Exists opens it, which raises on the system's own
+  // failures). An official library part is found but not opened. Nowhere,
+  // with the reason of the current directory's answer, when no place has it.
+  Found Open(Text_Files::Input_File& file, const std::string& name, std::string& reason) const;
+
+  // The first place that may have Name, from what is known without an open
+  // or a read of a local directory: its path and the name to open on disk
+  // (Native). The open of a local place's answer may still find nothing;
+  // Open in the name's turn then goes on. Nowhere when no place has it.
+  Found Find_Ahead(const std::string& name, std::string& native) const;
+
+  // True when the library has an official part of this name.
+  bool Is_Official_Part(const std::string& name) const;
+
+private:
+  struct Library_Folder {
+    std::string Prefix;  // on disk, ending in '/'
+    Place Where;
+  };
+  static bool Is_Absolute(const std::string& name);
+
+  std::string Model_Folder_;  // on disk, ending in a separator; empty: none
+  bool Has_Library_ = false;
+  std::vector<Library_Folder> Library_;
+};
+
+}  // namespace Tessaro
