@@ -112,13 +112,14 @@ void Scan_Files(const std::string& model_file_name, Scan_Lists& lists,
     }
     // The document's own name has its section whether or not a file stands
     // there yet.
-    if (found.Where == Place::Nowhere) {
+    if (found.Where == Place::Nowhere || found.Where == Place::Official_Or_Nowhere) {
       if (Role_Of_Unopened(document, lists.Search, name) !=
           Document_Output::Input_Role::Own_Section) {
-        Name_Lists::Insert(lists.Unavailable_Files, held, Name_Lists::Rear);
+        Name_Lists::Insert(lists.Search.Has_Library() ? lists.Not_Bundled : lists.Unavailable_Files,
+                           held, Name_Lists::Rear);
         continue;
       }
-      found.Path = name;
+      found = {Place::Nowhere, name};
     }
     if (lists.Naming) {
       lists.Naming->Scanning = static_cast<std::uint32_t>(lists.Naming->Scanned.size());
@@ -126,6 +127,17 @@ void Scan_Files(const std::string& model_file_name, Scan_Lists& lists,
     }
     Scan_File(name, found.Path, file, scanned, queue, document, sections);
     Name_Lists::Insert(lists.Scanned_Files, held, Name_Lists::Rear);
+  }
+  // The official folders were read while the files were: what is no part
+  // of them is found nowhere, in the order of its first reference.
+  while (!Name_Lists::Is_Empty(lists.Not_Bundled)) {
+    const std::string_view held =
+        Name_Lists::Get(lists.Not_Bundled, Name_Lists::Front, Name_Lists::Next, false);
+    Name_Lists::Remove(lists.Not_Bundled, Name_Lists::Front, Name_Lists::Next, false);
+    name.assign(held);
+    Name_Lists::Insert(
+        lists.Search.Is_Official_Part(name) ? lists.Library_Parts : lists.Unavailable_Files, held,
+        Name_Lists::Rear);
   }
 }
 

@@ -50,8 +50,11 @@ struct Scan_Lists {
   Name_Lists::List Scanned_Files;      // every file read, in reading order
   Name_Lists::List Unavailable_Files;  // names without a file
   Name_Lists::List Library_Parts;      // official parts named: not bundled
-  Search_Order Search;                 // where names are looked for
-  std::optional<Scan_Naming> Naming;   // kept when a report is asked for
+  // With a library, the names without a file here until the scan ends and
+  // the library's official folders settle which are parts.
+  Name_Lists::List Not_Bundled;
+  Search_Order Search;                // where names are looked for
+  std::optional<Scan_Naming> Naming;  // kept when a report is asked for
 };
 
 // Queues each name found at the rear of Files_To_Scan the first time it is

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ public:
     Model_Folder,
     Official_Library,    // p/ and parts/: every client has these; never opened
     Unofficial_Library,  // models/, Unofficial/p/, Unofficial/parts/: bundled
+    // Not in a local place nor in an unofficial folder: an official part or
+    // nowhere, which the document does not depend on, settled later by
+    // Is_Official_Part.
+    Official_Or_Nowhere,
   };
   static bool Is_Local(Place place) {
     return place == Place::Current_Directory || place == Place::Model_Folder;
@@ -36,7 +41,10 @@ public:
   };
 
   // The current directory only.
-  Search_Order() = default;
+  Search_Order();
+  ~Search_Order();
+  Search_Order(const Search_Order&) = delete;
+  Search_Order& operator=(const Search_Order&) = delete;
 
   // The folder of the model's file, Model_Native its name as it was opened;
   // nothing is added when that is the current directory.
@@ -44,7 +52,9 @@ public:
 
   // The library's folders under Folder, in any letter case; those missing
   // are left out. Raises Name_Error ("<folder>: <reason>") when Folder is no
-  // directory.
+  // directory. The official folders, which hold tens of thousands of
+  // files, are read on a thread of their own from here on, while the run
+  // goes on: a name is asked of them only once it is in no other place.
   void Set_Library(const std::string& folder);
   bool Has_Library() const { return Has_Library_; }
 
@@ -73,10 +83,18 @@ private:
     Place Where;
   };
   static bool Is_Absolute(const std::string& name);
+  // An unofficial file's name in an official folder takes its place.
+  Place Settle_Unofficial(const std::string& name, Place unofficial) const;
+  // Waits for the official folders' listings and hands them to the lookup.
+  void Take_Official_Listings() const;
+  void Stop_Reading() const noexcept;
 
   std::string Model_Folder_;  // on disk, ending in a separator; empty: none
   bool Has_Library_ = false;
   std::vector<Library_Folder> Library_;
+  // The official folders' listings, read apart until they are asked for.
+  struct Official_Reading;
+  mutable std::unique_ptr<Official_Reading> Reading_;
 };
 
 }  // namespace Tessaro

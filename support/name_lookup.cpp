@@ -84,6 +84,8 @@ struct Found {
   std::string Native;
 };
 
+}  // namespace
+
 // What a directory held when it was read. Most names are spelt as their own
 // lower-cased form: those are kept as hashes only, 8 bytes a name. A name
 // whose hash is missing is surely missing; one whose hash is there is opened
@@ -116,6 +118,8 @@ struct Listing {
     for (auto& names : Capitalised) std::sort(names.second.begin(), names.second.end());
   }
 };
+
+namespace {
 
 struct State {
   std::unordered_map<std::string, Listing> Listings;   // by directory prefix on disk
@@ -207,6 +211,21 @@ Listing Read_Listing(const std::string& prefix) {
 }
 
 #endif
+
+}  // namespace
+
+void Listing_Deleter::operator()(Listing* listing) const noexcept { delete listing; }
+
+Listing_Read_Apart Read_Listing_Apart(const std::string& directory) {
+  return Listing_Read_Apart(new Listing(Read_Listing(directory)));
+}
+
+void Adopt_Listing(const std::string& directory, Listing_Read_Apart listing) {
+  if (!listing || !Folds_Case) return;
+  The_State().Listings.try_emplace(directory, std::move(*listing));
+}
+
+namespace {
 
 const Listing* Listing_Of(const std::string& prefix, bool may_read) {
   State& state = The_State();

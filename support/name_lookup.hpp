@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace Tessaro::Name_Lookup {
@@ -61,6 +62,22 @@ bool Find_Listed(const std::string& name, std::string& native);
 // The spelling on disk of the directory Name, by the rules of Find_Listed,
 // ending in '/'. False when no directory has it.
 bool Find_Directory(const std::string& name, std::string& native);
+
+// What a directory held, read apart from the lookup, on any thread, to be
+// handed to it later: a large directory is then read while the run goes on.
+struct Listing;
+struct Listing_Deleter {
+  void operator()(Listing* listing) const noexcept;
+};
+using Listing_Read_Apart = std::unique_ptr<Listing, Listing_Deleter>;
+
+// Reads the directory Directory (on disk, ending in '/') as the lookup reads
+// one, touching nothing of the lookup's own: safe beside it on another thread.
+Listing_Read_Apart Read_Listing_Apart(const std::string& directory);
+
+// Gives the lookup a listing read apart, unless it read that directory
+// itself already.
+void Adopt_Listing(const std::string& directory, Listing_Read_Apart listing);
 
 // The name to open for Name where the caller opens it either way and has
 // settled before that it is there: the answer of Find_For_Reading, or the

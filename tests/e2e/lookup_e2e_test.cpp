@@ -40,18 +40,18 @@ protected:
     Deep_File(root + "/p/4-4cyli.dat", "0 Cylinder 1.0\n");
     Deep_File(root + "/p/48/4-4DISC.DAT", "0 Hi-Res Disc 1.0\n");
     Deep_File(root + "/models/Garage.ldr", "0 Garage\n");
-    Deep_File(root + "/Unofficial/parts/u9001.dat",
-              "0 Unofficial\n" + Reference_Prefix + "s\\u9001s01.dat\n" + Reference_Prefix +
-                  "3001.dat\n");
+    Deep_File(root + "/Unofficial/parts/u9001.dat", "0 Unofficial\n" + Reference_Prefix +
+                                                        "s\\u9001s01.dat\n" + Reference_Prefix +
+                                                        "3001.dat\n");
     Deep_File(root + "/Unofficial/parts/S/U9001S01.DAT", "0 ~Unofficial sub\n");
   }
 };
 
-const std::string Car =
-    "0 Car\n" + Reference_Prefix + "3001.dat\n" + Reference_Prefix + "S\\3001s01.dat\n" +
-    Reference_Prefix + "48\\4-4disc.dat\n" + Reference_Prefix + "u9001.dat\n" +
-    Reference_Prefix + "Custom.dat\n" + Reference_Prefix + "wheel.dat\n" + Reference_Prefix +
-    "3001.dat\n" + Reference_Prefix + "3024.dat\n" + Reference_Prefix + "garage.ldr\n";
+const std::string Car = "0 Car\n" + Reference_Prefix + "3001.dat\n" + Reference_Prefix +
+                        "S\\3001s01.dat\n" + Reference_Prefix + "48\\4-4disc.dat\n" +
+                        Reference_Prefix + "u9001.dat\n" + Reference_Prefix + "Custom.dat\n" +
+                        Reference_Prefix + "wheel.dat\n" + Reference_Prefix + "3001.dat\n" +
+                        Reference_Prefix + "3024.dat\n" + Reference_Prefix + "garage.ldr\n";
 const std::string Wheel =
     "0 Wheel\n" + Reference_Prefix + "4-4cyli.dat\n" + Reference_Prefix + "rim.dat\n";
 const std::string Local_Plate = "0 My own plate\n";
@@ -128,7 +128,8 @@ TEST_F(Lookup, ALibraryThatIsNoDirectoryEndsTheRun) {
       {{"-model", "car", "-library", "car.dat"}, "", "car.dat: Not a directory"},
       {{"-model", "car", "-library"}, "unset LDRAWDIR", "LDRAWDIR: Not set"},
       {{"-model", "car", "-library"}, "export LDRAWDIR=", "LDRAWDIR: Not set"},
-      {{"-model", "car", "-library"}, "export LDRAWDIR=missing",
+      {{"-model", "car", "-library"},
+       "export LDRAWDIR=missing",
        "missing: No such file or directory"},
   };
   for (const auto& c : cases) {
@@ -152,8 +153,8 @@ TEST_F(Lookup, TheModelsFolderIsSearchedAfterTheCurrentDirectory) {
   Deep_File("models/tyre.dat", "0 Tyre\n");
   File("wheel.dat", "0 Wheel of the current directory\n");
   const std::string document =
-      Crlf("0 FILE models/car.dat\n0 Car\n" + Reference_Prefix + "Wheel.dat\n" +
-           Reference_Prefix + "tyre.dat\n" + Reference_Prefix +
+      Crlf("0 FILE models/car.dat\n0 Car\n" + Reference_Prefix + "Wheel.dat\n" + Reference_Prefix +
+           "tyre.dat\n" + Reference_Prefix +
            "car.mpd\n0 FILE wheel.dat\n0 Wheel of the current directory\n"
            "0 FILE tyre.dat\n0 Tyre\n0 FILE car.mpd\n");
   for (const bool old_document : {false, true}) {
