@@ -170,9 +170,9 @@ void Read_Ahead::Ask_For_Next(Name_Lists::List& files) {
     const bool possible =
         slot.Name.size() <= File_System::Longest_Name && !Native_Names::Names_No_File(slot.Name);
     slot.Found = possible ? Search_.Find_Ahead(slot.Name, slot.Native) : Search_Order::Found{};
-    // An official part is never read; its turn tells it from the listings.
-    const bool wanted = slot.Found.Where != Search_Order::Place::Nowhere &&
-                        slot.Found.Where != Search_Order::Place::Official_Library;
+    // Only a file is read; a library part's turn tells it from the listings.
+    const bool wanted = Search_Order::Is_Local(slot.Found.Where) ||
+                        slot.Found.Where == Search_Order::Place::Unofficial_Library;
     slot.Is_Missing = possible && slot.Found.Where == Search_Order::Place::Nowhere;
     slot.Done.store(!wanted, std::memory_order_relaxed);
     // The entry written over belongs to a slot read and freed already.
