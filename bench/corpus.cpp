@@ -558,12 +558,20 @@ void Make_Library(const std::string& dir, const std::vector<std::string>& parts,
     while (names.size() < folder.Count) {
       std::string name = std::to_string(100000 + filler++);
       if (folder.Prefix[0] == 's') name += "s01";
-      if (folder.Path[0] == 'p') name = "prim" + name;
-      names.insert(name + ".dat");
+      if (folder.Path[0] == 'p') name.insert(0, "prim");
+      name += ".dat";
+      names.insert(std::move(name));
     }
     for (const std::string& name : names) {
-      Writer out(path + "/" + name);
-      out.Text() += "0 Library part\r\n0 Name: " + std::string(folder.Prefix) + name + "\r\n";
+      std::string file = path;
+      file += '/';
+      file += name;
+      Writer out(file);
+      std::string& text = out.Text();
+      text += "0 Library part\r\n0 Name: ";
+      text += folder.Prefix;
+      text += name;
+      text += "\r\n";
       out.Close();
     }
   }

@@ -42,10 +42,10 @@ std::string Library_Folder(const Command_Line_Processing& command_line) {
   }
 #if defined(_WIN32)
   const wchar_t* const value = _wgetenv(L"LDRAWDIR");
-  const std::string folder = value != nullptr ? Native_Names::Text_From_Wide(value) : "";
+  std::string folder = value != nullptr ? Native_Names::Text_From_Wide(value) : "";
 #else
   const char* const value = std::getenv("LDRAWDIR");
-  const std::string folder = value != nullptr ? value : "";
+  std::string folder = value != nullptr ? value : "";
 #endif
   if (folder.empty()) throw Name_Error(File_Message("LDRAWDIR", "Not set"));
   return folder;
