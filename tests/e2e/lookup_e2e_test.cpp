@@ -32,7 +32,8 @@ protected:
   }
   // A small library as older ones store it, some folders and files in
   // capitals: official parts under p/ and parts/ (with their s/ and 48/),
-  // an unofficial part that names a subpart of its own and an official one.
+  // an unofficial part that names a subpart of its own and an official one,
+  // and a library model.
   void Make_Library(const std::string& root = "lib") {
     Deep_File(root + "/PARTS/3001.DAT", "0 Brick 2 x 4\n");
     Deep_File(root + "/PARTS/3024.dat", "0 Plate 1 x 1\n");
@@ -44,6 +45,8 @@ protected:
                                                         "s\\u9001s01.dat\n" + Reference_Prefix +
                                                         "3001.dat\n");
     Deep_File(root + "/Unofficial/parts/S/U9001S01.DAT", "0 ~Unofficial sub\n");
+    // An official part of that name comes first.
+    Deep_File(root + "/Unofficial/parts/3001.dat", "0 Unofficial brick\n");
   }
 };
 
