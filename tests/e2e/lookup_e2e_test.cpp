@@ -78,7 +78,6 @@ const std::string Library_Report =
 // an official part is bundled and reported. The library is named on the
 // command line or by LDRAWDIR, and stands anywhere.
 TEST_F(Lookup, TheLibraryIsSearchedAfterTheLocalFilesAndReported) {
-  if (Target_Is_Windows()) GTEST_SKIP() << "The shell sets LDRAWDIR for a POSIX program.";
   Make_Library();
   File("car.dat", Car);
   File("wheel.dat", Wheel);
