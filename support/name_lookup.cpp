@@ -121,10 +121,19 @@ struct Listing {
 
 namespace {
 
+// Where the file system folds letter case itself, what a directory held,
+// lower-cased: a library's names are answered from it, not each asked of the
+// file system.
+struct Folded_Listing {
+  bool Usable = false;             // false: each name is asked of the file system
+  std::vector<std::string> Lower;  // sorted
+};
+
 struct State {
-  std::unordered_map<std::string, Listing> Listings;   // by directory prefix on disk
-  std::unordered_map<std::string, Found> Directories;  // by directory prefix as formed
-  std::string Key;                                     // reused for every lookup
+  std::unordered_map<std::string, Folded_Listing> Folded;  // by lower-cased directory
+  std::unordered_map<std::string, Listing> Listings;       // by directory prefix on disk
+  std::unordered_map<std::string, Found> Directories;      // by directory prefix as formed
+  std::string Key;                                         // reused for every lookup
   // The last answer of Find_For_Reading: a file is asked for several times
   // in a row (is it there, is it the document, open it).
   bool Has_Last = false;
@@ -390,12 +399,57 @@ bool Find_After_Missing(const std::string& name, std::string& native) {
   return Find_Spelling(name, Deciding, true, native);
 }
 
+namespace {
+
+const Folded_Listing& Folded_Listing_Of(const std::string& directory) {
+  State& state = The_State();
+  std::string key = To_Lower(directory);
+  std::replace(key.begin(), key.end(), '\\', '/');
+  const auto known = state.Folded.find(key);
+  if (known != state.Folded.end()) return known->second;
+  Folded_Listing listing;
+  std::error_code error;
+  fs::directory_iterator entry(Native_Names::Native_Path(directory.empty() ? "." : directory),
+                               error);
+  for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
+    const std::u8string name = entry->path().filename().u8string();
+    listing.Lower.push_back(
+        To_Lower(std::string_view(reinterpret_cast<const char*>(name.data()), name.size())));
+  }
+  // Nothing lies in a directory that is not there.
+  listing.Usable = !error || error == std::errc::no_such_file_or_directory ||
+                   error == std::errc::not_a_directory;
+  if (!listing.Usable) listing.Lower.clear();
+  std::sort(listing.Lower.begin(), listing.Lower.end());
+  return state.Folded.emplace(std::move(key), std::move(listing)).first->second;
+}
+
+// Find_Listed where the file system folds case: the name's directory is
+// read once, and its names compared lower-cased. A name of letters beyond
+// ASCII, which the file system may fold further than the program, is asked
+// of it when the listing has no such name.
+bool Find_In_Folded_Listing(const std::string& name, std::string& native) {
+  native = Name_For_Reading(name);
+#if defined(_WIN32)
+  const std::size_t cut = native.find_last_of("\\/");
+#else
+  const std::size_t cut = native.rfind('/');
+#endif
+  const std::size_t base_at = cut == std::string::npos ? 0 : cut + 1;
+  const Folded_Listing& listing = Folded_Listing_Of(native.substr(0, base_at));
+  if (!listing.Usable) return Exists_Literally(native);
+  const std::string_view base = std::string_view(native).substr(base_at);
+  if (std::binary_search(listing.Lower.begin(), listing.Lower.end(), To_Lower(base))) return true;
+  const bool beyond_ascii = std::any_of(
+      base.begin(), base.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  return beyond_ascii && Exists_Literally(native);
+}
+
+}  // namespace
+
 bool Find_Listed(const std::string& name, std::string& native) {
   if (Native_Names::Names_No_File(name) || Is_Too_Long(name)) return false;
-  if (!Folds_Case) {
-    native = Name_For_Reading(name);
-    return Exists_Literally(native);
-  }
+  if (!Folds_Case) return Find_In_Folded_Listing(name, native);
   return Find_Spelling(name, Listed, false, native);
 }
 
@@ -460,6 +514,7 @@ void Forget() {
   State& state = The_State();
   state.Forget_Last();
   state.Listings.clear();
+  state.Folded.clear();
   state.Directories.clear();
 }
 

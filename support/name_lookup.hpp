@@ -56,7 +56,9 @@ bool Find_After_Missing(const std::string& name, std::string& native);
 // each read once if it was not: no open is tried on a guess, so a library
 // of many thousand files answers every name with no call of its own. A name
 // that a listing holds in its own lower case is taken as there. False: no
-// file has it. Where the file system folds case, its name is looked at.
+// file has it. Where the file system folds case itself, a directory is read
+// once as well and its names compared lower-cased; only a name of letters
+// beyond ASCII that it does not hold is asked of the file system.
 bool Find_Listed(const std::string& name, std::string& native);
 
 // The spelling on disk of the directory Name, by the rules of Find_Listed,
