@@ -64,17 +64,20 @@ public:
 
   // Opens Name in File from the first place that has it (as
   // File_System::Open_If_Exists opens it, which raises on the system's own
-  // failures). An official library part is found but not opened. Nowhere,
-  // with the reason of the current directory's answer, when no place has it.
+  // failures), with the reason of the current directory's answer when none
+  // does. An official part is found, not opened, when an unofficial file
+  // has its name; any other name that no local place nor unofficial folder
+  // has is Official_Or_Nowhere with a library, Nowhere without one.
   Found Open(Text_Files::Input_File& file, const std::string& name, std::string& reason) const;
 
   // The first place that may have Name, from what is known without an open
   // or a read of a local directory: its path and the name to open on disk
   // (Native). The open of a local place's answer may still find nothing;
-  // Open in the name's turn then goes on. Nowhere when no place has it.
+  // Open in the name's turn then goes on. Otherwise answers as Open.
   Found Find_Ahead(const std::string& name, std::string& native) const;
 
-  // True when the library has an official part of this name.
+  // True when the library has an official part of this name; waits for
+  // the official folders' listings the first time.
   bool Is_Official_Part(const std::string& name) const;
 
 private:
