@@ -10,22 +10,20 @@ namespace Tessaro {
 
 void Lookup_Report::Found_Nowhere(std::string_view name, std::string_view named_in,
                                   std::int64_t line) {
-  Not_Found_.emplace_back(name);
-  Not_Found_.emplace_back(named_in);
-  Not_Found_.push_back(std::to_string(line));
+  Not_Found_.push_back({std::string(name), std::string(named_in), line});
   ++Found_Nowhere_;
 }
 
 void Lookup_Report::Shadows_Library_Part(std::string_view name) { Shadowing_.emplace_back(name); }
 
 void Lookup_Report::Put(Text_Files::Output_File& error, std::uint64_t sections) const {
-  for (std::size_t at = 0; at + 2 < Not_Found_.size(); at += 3) {
+  for (const Not_Found& missing : Not_Found_) {
     error.Put("Not found: \"");
-    Put_Name(error, Not_Found_[at]);
+    Put_Name(error, missing.Name);
     error.Put("\", named on line ");
-    error.Put(Not_Found_[at + 2]);
+    error.Put(std::to_string(missing.Line));
     error.Put(" of \"");
-    Put_Name(error, Not_Found_[at + 1]);
+    Put_Name(error, missing.Named_In);
     error.Put_Line("\".");
   }
   for (const std::string& name : Shadowing_) {

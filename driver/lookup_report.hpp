@@ -31,7 +31,12 @@ public:
   void Put(Text_Files::Output_File& error, std::uint64_t sections) const;
 
 private:
-  std::vector<std::string> Not_Found_;
+  struct Not_Found {
+    std::string Name;
+    std::string Named_In;
+    std::int64_t Line;
+  };
+  std::vector<Not_Found> Not_Found_;
   std::vector<std::string> Shadowing_;
   std::uint64_t Found_Nowhere_ = 0;
   std::uint64_t Library_Parts_ = 0;
