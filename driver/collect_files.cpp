@@ -40,7 +40,9 @@ void Collect_Files(Name_Lists::List& scanned_files, Document_Output& document,
     name.assign(Announce_Next(scanned_files));
     sections.Begin(name);
     if (Role_Of_Unopened(document, places, name) == Role::Own_Section) continue;
-    const Search_Order::Found found = places.Open(file, name, reason);
+    // Opened as a file known to be there, whose open has no question to
+    // answer: a failure of the system is the run's, without a line of its own.
+    const Search_Order::Found found = places.Open(file, name, reason, false);
     // A file scanned that is gone now fails the run, as its open would.
     if (!file.Is_Open()) throw Name_Error(File_Message(name, reason));
     // Asked again of the file opened now: the name may lead elsewhere than

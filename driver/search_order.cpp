@@ -178,13 +178,17 @@ Search_Order::Place Search_Order::Settle_Unofficial(const std::string& name,
 }
 
 Search_Order::Found Search_Order::Open(Text_Files::Input_File& file, const std::string& name,
-                                       std::string& reason) const {
-  if (File_System::Open_If_Exists(file, name, reason)) return {Place::Current_Directory, name};
+                                       std::string& reason, bool as_exists) const {
+  const auto open = [&](const std::string& path, std::string& why) {
+    return as_exists ? File_System::Open_If_Exists(file, path, why)
+                     : file.Open_If_Present(path, why);
+  };
+  if (open(name, reason)) return {Place::Current_Directory, name};
   if (Is_Absolute(name)) return {};
   std::string other_reason;
   if (!Model_Folder_.empty()) {
     std::string path = Model_Folder_ + name;
-    if (File_System::Open_If_Exists(file, path, other_reason)) {
+    if (open(path, other_reason)) {
       return {Place::Model_Folder, std::move(path)};
     }
   }
@@ -197,8 +201,7 @@ Search_Order::Found Search_Order::Open(Text_Files::Input_File& file, const std::
     if (Settle_Unofficial(name, folder.Where) == Place::Official_Library) {
       return {Place::Official_Library, name};
     }
-    if (File_System::Open_If_Exists(file, path, other_reason))
-      return {folder.Where, std::move(path)};
+    if (open(path, other_reason)) return {folder.Where, std::move(path)};
   }
   return {Place::Official_Or_Nowhere, name};
 }

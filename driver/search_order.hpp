@@ -68,7 +68,10 @@ public:
   // does. An official part is found, not opened, when an unofficial file
   // has its name; any other name that no local place nor unofficial folder
   // has is Official_Or_Nowhere with a library, Nowhere without one.
-  Found Open(Text_Files::Input_File& file, const std::string& name, std::string& reason) const;
+  // As_Exists false: opened as Input_File::Open_If_Present opens, without
+  // the line that File_System::Open_If_Exists puts out on such a failure.
+  Found Open(Text_Files::Input_File& file, const std::string& name, std::string& reason,
+             bool as_exists = true) const;
 
   // The first place that may have Name, from what is known without an open
   // or a read of a local directory: its path and the name to open on disk
