@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "driver/file_lines.hpp"
+#include "support/failures.hpp"
 #include "support/shown_names.hpp"
 #include "support/standard_streams.hpp"
 
@@ -26,20 +27,27 @@ std::string_view Announce_Next(Name_Lists::List& scanned_files) {
 }  // namespace
 
 void Collect_Files(Name_Lists::List& scanned_files, Document_Output& document,
-                   std::size_t block_size) {
+                   std::size_t block_size, const Search_Order* search) {
   using Role = Document_Output::Input_Role;
   Text_Files::Current_Error().Put_Line("Collecting the LDraw files...");
   Section_Writer sections(document.Output(), false);
   Text_Files::Input_File file(block_size);
+  const Search_Order current_directory;
+  const Search_Order& places = search != nullptr ? *search : current_directory;
   std::string name;
+  std::string reason;
   while (!Name_Lists::Is_Empty(scanned_files)) {
     name.assign(Announce_Next(scanned_files));
     sections.Begin(name);
-    if (document.Role_Of_Input(name, nullptr) == Role::Own_Section) continue;
-    file.Open(name);
+    if (Role_Of_Unopened(document, places, name) == Role::Own_Section) continue;
+    // Opened as a file known to be there, whose open has no question to
+    // answer: a failure of the system is the run's, without a line of its own.
+    const Search_Order::Found found = places.Open(file, name, reason, false);
+    // A file scanned that is gone now fails the run, as its open would.
+    if (!file.Is_Open()) throw Name_Error(File_Message(name, reason));
     // Asked again of the file opened now: the name may lead elsewhere than
     // when it was scanned.
-    if (document.Role_Of_Input(name, &file.Identity()) == Role::Read) {
+    if (document.Role_Of_Input(name, found.Path, &file.Identity()) == Role::Read) {
       Pass_Lines(file, nullptr, &sections);
       file.Check_Unchanged();
     }

@@ -43,11 +43,12 @@ void Document_Output::Choose(const std::string& mpd_file_name, bool overwrite) {
 }
 
 Document_Output::Input_Role Document_Output::Role_Of_Input(const std::string& name,
+                                                           const std::string& path,
                                                            const File_Identity* opened) const {
-  if (Place_ && May_Be_Own_Name(name)) {
+  if (Place_ && May_Be_Own_Name(path)) {
     // The last component is compared first: it differs for nearly every
     // input, and then the directory need not be looked at.
-    const std::string native = Name_Lookup::Name_For_Reading(name);
+    const std::string native = Name_Lookup::Name_For_Reading(path);
     if (Last_Component(native) == Place_->Last_Component && Place_Of(native) == Place_) {
       return Input_Role::Own_Section;
     }

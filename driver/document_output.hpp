@@ -51,7 +51,13 @@ public:
   // that is the document written in place under another name (a hard
   // link), or the file that standard output writes into.
   enum class Input_Role { Read, Own_Section, Missing };
-  Input_Role Role_Of_Input(const std::string& name, const File_Identity* opened) const;
+  Input_Role Role_Of_Input(const std::string& name, const File_Identity* opened) const {
+    return Role_Of_Input(name, name, opened);
+  }
+  // The same for the input Name looked for as Path (in the model's folder,
+  // say): Path is what is compared with the document.
+  Input_Role Role_Of_Input(const std::string& name, const std::string& path,
+                           const File_Identity* opened) const;
 
   // Closes the output, writes out what Messages holds, and then puts a
   // document file in its place: a channel that cannot take the messages

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "driver/queued_names.hpp"
 #include "ldraw/line_pieces.hpp"
@@ -82,6 +83,40 @@ std::int64_t Pass_Lines(Text_Files::Input_File& file, Reference_Queue* reference
     }
   }
   return bad_line;
+}
+
+std::vector<std::int64_t> First_Naming_Lines(Text_Files::Input_File& file,
+                                             const std::vector<std::string_view>& names) {
+  std::vector<std::int64_t> lines(names.size(), 0);
+  std::unordered_map<std::string_view, std::size_t> index;
+  for (std::size_t at = 0; at < names.size(); ++at) index.emplace(names[at], at);
+  std::size_t left = index.size();
+  std::string name;
+  Reference_Pieces long_line(File_System::Longest_Name);
+  const auto named = [&](std::int64_t line) {
+    const auto found = index.find(name);
+    if (found == index.end() || lines[found->second] != 0) return;
+    lines[found->second] = line;
+    --left;
+  };
+  for (std::int64_t line = 1; left > 0 && !file.End_Of_File(); ++line) {
+    Text_Files::Input_File::Line_Piece piece = file.Read_Line_Piece();
+    if (piece.Last) {
+      const std::string_view spelt = Subfile_Name_Text(piece.Text);
+      if (spelt.empty() || spelt.size() > File_System::Longest_Name) continue;
+      To_Lower(spelt, name);
+      named(line);
+      continue;
+    }
+    long_line.Clear();
+    for (;;) {
+      long_line.Add(piece.Text);
+      if (piece.Last) break;
+      piece = file.Read_Line_Piece();
+    }
+    if (long_line.Is_Reference() && long_line.Name(name)) named(line);
+  }
+  return lines;
 }
 
 }  // namespace Tessaro

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "driver/sections.hpp"
 #include "support/input_file.hpp"
@@ -30,5 +31,11 @@ public:
 // raised Bad_LDraw_Command; from there on the lines are only written.
 std::int64_t Pass_Lines(Text_Files::Input_File& file, Reference_Queue* references,
                         Section_Writer* section);
+
+// For each of Names (lower-cased, as queued), the number of the first line
+// of the open File, counted from 1 among the lines it gives, whose reference
+// names it, read as Pass_Lines reads it; 0 for a name no line gives.
+std::vector<std::int64_t> First_Naming_Lines(Text_Files::Input_File& file,
+                                             const std::vector<std::string_view>& names);
 
 }  // namespace Tessaro

@@ -12,7 +12,6 @@
 #include "driver/sections.hpp"
 #include "support/awake_waits.hpp"
 #include "support/file_system.hpp"
-#include "support/name_lookup.hpp"
 #include "support/native_names.hpp"
 #include "support/worker_threads.hpp"
 
@@ -29,12 +28,19 @@ constexpr std::size_t Ring_Size = 256;
 constexpr std::size_t Largest_Read_Ahead = 64 * 1024;
 constexpr std::size_t Lines_Expected = 4096;
 
+// The current directory alone, for a caller that names no search.
+const Search_Order& Current_Directory_Only() {
+  static const Search_Order search;
+  return search;
+}
+
 }  // namespace
 
 struct Read_Ahead::Slot {
   std::string_view Held;  // the name as Files holds it
   std::string Name;
   std::string Native;
+  Search_Order::Found Found;  // the place that may have it
   bool Is_Scanned = false;
   bool Is_Missing = false;  // the lookup knows, without a call, that no file has it
   Scanned_Ahead Scanned;
@@ -62,11 +68,13 @@ struct Read_Ahead::Shared {
   Worker_Threads Threads;  // last, so that they end before what they share
 };
 
-Read_Ahead::Read_Ahead(std::size_t block_size, bool with_lines, std::size_t threads)
+Read_Ahead::Read_Ahead(std::size_t block_size, bool with_lines, std::size_t threads,
+                       const Search_Order* search)
     : Block_Size_(block_size),
       Largest_(std::min(block_size, Largest_Read_Ahead)),
       With_Lines_(with_lines),
-      Threads_Wanted_(threads) {
+      Threads_Wanted_(threads),
+      Search_(search != nullptr ? *search : Current_Directory_Only()) {
   if (Threads_Wanted_ == 0) {
     // A file costs a thread several times what its turn costs the caller:
     // with fewer than four processors the threads slow the scan down more
@@ -146,8 +154,11 @@ void Read_Ahead::Ask_For_Next(Name_Lists::List& files) {
     // then need not look up again.
     const bool possible =
         slot.Name.size() <= File_System::Longest_Name && !Native_Names::Names_No_File(slot.Name);
-    const bool wanted = possible && Name_Lookup::Find_For_Reading(slot.Name, slot.Native);
-    slot.Is_Missing = possible && !wanted;
+    slot.Found = possible ? Search_.Find_Ahead(slot.Name, slot.Native) : Search_Order::Found{};
+    // Only a file is read; a library part's turn tells it from the listings.
+    const bool wanted = Search_Order::Is_Local(slot.Found.Where) ||
+                        slot.Found.Where == Search_Order::Place::Unofficial_Library;
+    slot.Is_Missing = possible && slot.Found.Where == Search_Order::Place::Nowhere;
     slot.Done.store(!wanted, std::memory_order_relaxed);
     // The entry written over belongs to a slot read and freed already.
     if (wanted) shared.Work[given++ % Ring_Size] = Asked_;
@@ -193,6 +204,7 @@ void Read_Ahead::Read_And_Scan(Slot& slot, Text_Files::Input_File& reader,
   if (!Text_Files::Input_File::Read_Whole(slot.Name, slot.Native, Largest_, read)) return;
   Scanned_Ahead& scanned = slot.Scanned;
   try {
+    scanned.Found = slot.Found;
     reader.Open_Read(slot.Name, read);
     scanned.Identity = read.Identity;
     scanned.Names.Clear();
@@ -222,8 +234,8 @@ void Read_Ahead::Wait_For(Slot& slot) {
 }
 
 Scanned_Ahead* Read_Ahead::Next(std::string_view held, const std::string& name,
-                                Name_Lists::List& files, Text_Files::Input_File& file, bool& opened,
-                                std::string& reason) {
+                                Name_Lists::List& files, Text_Files::Input_File& file,
+                                Search_Order::Found& found, std::string& reason) {
   Freed_ = Taken_;  // the slot handed over last is free again
   Slot* const slot = Take(held);
   Ask_For_Next(files);
@@ -236,12 +248,12 @@ Scanned_Ahead* Read_Ahead::Next(std::string_view held, const std::string& name,
     if (slot->Is_Missing) {
       // As Open_If_Exists answers a name that its lookup finds missing.
       file.Close();
-      opened = false;
+      found = {};
       reason = std::strerror(ENOENT);
       return nullptr;
     }
   }
-  opened = File_System::Open_If_Exists(file, name, reason);
+  found = Search_.Open(file, name, reason);
   return nullptr;
 }
 

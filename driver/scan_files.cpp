@@ -5,6 +5,7 @@
 #include "driver/read_ahead.hpp"
 #include "support/failures.hpp"
 #include "support/file_system.hpp"
+#include "support/name_lookup.hpp"
 #include "support/shown_names.hpp"
 #include "support/standard_streams.hpp"
 
@@ -15,8 +16,9 @@ namespace {
 // Reads one file, open in File unless the name is the document's own or it
 // was Scanned ahead, and queues every name it refers to, in the order of
 // its lines; with Sections, writes its section too.
-void Scan_File(const std::string& file_name, Text_Files::Input_File& file, Scanned_Ahead* scanned,
-               Queue_Of_Lists& queue, const Document_Output& document, Section_Writer* sections) {
+void Scan_File(const std::string& file_name, const std::string& path, Text_Files::Input_File& file,
+               Scanned_Ahead* scanned, Queue_Of_Lists& queue, const Document_Output& document,
+               Section_Writer* sections) {
   Text_Files::Output_File& error = Text_Files::Current_Error();
   error.Put("Scanning \"");
   Put_Name(error, file_name);
@@ -30,9 +32,10 @@ void Scan_File(const std::string& file_name, Text_Files::Input_File& file, Scann
     using Role = Document_Output::Input_Role;
     // Nothing is open only for the document's own name, which Scan_Files
     // has asked about already.
-    const Role role = scanned != nullptr ? document.Role_Of_Input(file_name, &scanned->Identity)
-                      : file.Is_Open()   ? document.Role_Of_Input(file_name, &file.Identity())
-                                         : Role::Own_Section;
+    const Role role = scanned != nullptr
+                          ? document.Role_Of_Input(file_name, path, &scanned->Identity)
+                      : file.Is_Open() ? document.Role_Of_Input(file_name, path, &file.Identity())
+                                       : Role::Own_Section;
     if (sections != nullptr) sections->Begin(file_name);
     if (role == Role::Read && scanned != nullptr) {
       if (sections != nullptr) sections->Put_Converted(scanned->Lines.Collected());
@@ -60,15 +63,25 @@ void Scan_File(const std::string& file_name, Text_Files::Input_File& file, Scann
 
 }  // namespace
 
+Document_Output::Input_Role Role_Of_Unopened(const Document_Output& document,
+                                             const Search_Order& search, const std::string& name) {
+  using Role = Document_Output::Input_Role;
+  for (const std::string& path : search.Local_Paths(name)) {
+    if (document.Role_Of_Input(name, path, nullptr) == Role::Own_Section) return Role::Own_Section;
+  }
+  return Role::Missing;
+}
+
 // The work list is filtered only when a name is taken: a name is queued
 // once, and whether its file exists is learnt by opening it, once.
 void Scan_Files(const std::string& model_file_name, Scan_Lists& lists,
                 const Document_Output& document, Section_Writer* sections, std::size_t block_size) {
+  using Place = Search_Order::Place;
   Queue_Of_Lists queue(lists);
   queue.Queue(model_file_name);
   Text_Files::Current_Error().Put_Line("Scanning LDraw files...");
   Text_Files::Input_File file(block_size);
-  Read_Ahead ahead(block_size, sections != nullptr);
+  Read_Ahead ahead(block_size, sections != nullptr, 0, &lists.Search);
   std::string name;
   std::string reason;
   bool is_model = true;
@@ -77,22 +90,55 @@ void Scan_Files(const std::string& model_file_name, Scan_Lists& lists,
         Name_Lists::Get(lists.Files_To_Scan, Name_Lists::Front, Name_Lists::Next, false);
     Name_Lists::Remove(lists.Files_To_Scan, Name_Lists::Front, Name_Lists::Next, false);
     name.assign(held);
-    bool opened = false;
-    Scanned_Ahead* const scanned =
-        ahead.Next(held, name, lists.Files_To_Scan, file, opened, reason);
+    Search_Order::Found found;
+    Scanned_Ahead* scanned = nullptr;
+    if (is_model) {
+      // The model is looked for where it was named, and only there; its
+      // folder is searched for what it names.
+      if (File_System::Open_If_Exists(file, name, reason)) {
+        found = {Place::Current_Directory, name};
+        lists.Search.Set_Model_Folder(Name_Lookup::Name_For_Reading(name));
+      }
+    } else {
+      scanned = ahead.Next(held, name, lists.Files_To_Scan, file, found, reason);
+      if (scanned != nullptr) found = scanned->Found;
+    }
     // Without its model a run has nothing to bundle; an empty document would
     // pass for one. The model is never scanned ahead.
-    if (scanned == nullptr && !opened && is_model) throw Name_Error(File_Message(name, reason));
+    if (found.Where == Place::Nowhere && is_model) throw Name_Error(File_Message(name, reason));
     is_model = false;
-    // The document's own name has its section whether or not a file stands
-    // there yet.
-    if (scanned == nullptr && !opened &&
-        document.Role_Of_Input(name, nullptr) != Document_Output::Input_Role::Own_Section) {
-      Name_Lists::Insert(lists.Unavailable_Files, held, Name_Lists::Rear);
+    if (found.Where == Place::Official_Library) {
+      Name_Lists::Insert(lists.Library_Parts, held, Name_Lists::Rear);
       continue;
     }
-    Scan_File(name, file, scanned, queue, document, sections);
+    // The document's own name has its section whether or not a file stands
+    // there yet.
+    if (found.Where == Place::Nowhere || found.Where == Place::Official_Or_Nowhere) {
+      if (Role_Of_Unopened(document, lists.Search, name) !=
+          Document_Output::Input_Role::Own_Section) {
+        Name_Lists::Insert(lists.Search.Has_Library() ? lists.Not_Bundled : lists.Unavailable_Files,
+                           held, Name_Lists::Rear);
+        continue;
+      }
+      found = {Place::Nowhere, name};
+    }
+    if (lists.Naming) {
+      lists.Naming->Scanning = static_cast<std::uint32_t>(lists.Naming->Scanned.size());
+      lists.Naming->Scanned.push_back(found);
+    }
+    Scan_File(name, found.Path, file, scanned, queue, document, sections);
     Name_Lists::Insert(lists.Scanned_Files, held, Name_Lists::Rear);
+  }
+  // The official folders were read while the files were: what is no part
+  // of them is found nowhere, in the order of its first reference.
+  while (!Name_Lists::Is_Empty(lists.Not_Bundled)) {
+    const std::string_view held =
+        Name_Lists::Get(lists.Not_Bundled, Name_Lists::Front, Name_Lists::Next, false);
+    Name_Lists::Remove(lists.Not_Bundled, Name_Lists::Front, Name_Lists::Next, false);
+    name.assign(held);
+    Name_Lists::Insert(
+        lists.Search.Is_Official_Part(name) ? lists.Library_Parts : lists.Unavailable_Files, held,
+        Name_Lists::Rear);
   }
 }
 

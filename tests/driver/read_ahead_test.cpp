@@ -125,8 +125,9 @@ TEST(Read_Ahead, EachFileComesToItsTurnAsTheScanAloneFindsIt) {
         Name_Lists::Get(files, Name_Lists::Front, Name_Lists::Next, false);
     Name_Lists::Remove(files, Name_Lists::Front, Name_Lists::Next, false);
     name.assign(held);
-    bool is_there = false;
-    Scanned_Ahead* const scanned = ahead.Next(held, name, files, file, is_there, reason);
+    Search_Order::Found found;
+    Scanned_Ahead* const scanned = ahead.Next(held, name, files, file, found, reason);
+    const bool is_there = found.Where != Search_Order::Place::Nowhere;
     const Turn got =
         scanned != nullptr ? Taken_Ahead(*scanned) : Scanned_In_Turn(is_there, reason, file);
     const Turn expected = Scanned_In_Turn(
@@ -172,8 +173,9 @@ TEST(Read_Ahead, DestroyedWithReadsInFlightStopsItsThreads) {
           Name_Lists::Get(files, Name_Lists::Front, Name_Lists::Next, false);
       Name_Lists::Remove(files, Name_Lists::Front, Name_Lists::Next, false);
       name.assign(held);
-      bool is_there = false;
-      Scanned_Ahead* const scanned = ahead.Next(held, name, files, file, is_there, reason);
+      Search_Order::Found found;
+      Scanned_Ahead* const scanned = ahead.Next(held, name, files, file, found, reason);
+      const bool is_there = found.Where != Search_Order::Place::Nowhere;
       Turn got =
           scanned != nullptr ? Taken_Ahead(*scanned) : Scanned_In_Turn(is_there, reason, file);
       Turn expected = Scanned_In_Turn(File_System::Open_If_Exists(in_turn, name, reason_in_turn),
