@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <iterator>
 #include <stdexcept>
 #include <unordered_set>
@@ -397,7 +398,8 @@ std::string Make_Long_Line(const std::string& dir, std::uint64_t bytes, Random& 
   return "long";
 }
 
-std::string Make_Town(const std::string& dir, const Town_Shape& shape, Random& random) {
+std::string Make_Town(const std::string& dir, const Town_Shape& shape, Random& random,
+                      std::vector<std::string>* library_parts) {
   if (shape.Files < 8) throw std::runtime_error("a town needs at least 8 files");
   // The main model is submodel 0; a quarter of the files are submodels.
   const std::uint64_t submodels = shape.Files / 4;
@@ -415,8 +417,10 @@ std::string Make_Town(const std::string& dir, const Town_Shape& shape, Random& r
   std::unordered_set<std::string> taken;
   while (missing.size() < shape.Missing) {
     std::string name = Library_Part_Name(random);
-    if (taken.insert(name).second)
+    if (taken.insert(name).second) {
       missing.push_back(Written_Form(name, random, shape.Capitals_Percent));
+      if (library_parts != nullptr) library_parts->push_back(name);
+    }
   }
 
   // Who refers to whom: each submodel from an earlier one (a random tree),
@@ -519,6 +523,58 @@ std::string Make_Town(const std::string& dir, const Town_Shape& shape, Random& r
   }
   listing.Close();
   return "town";
+}
+
+void Make_Library(const std::string& dir, const std::vector<std::string>& parts,
+                  const Library_Shape& shape) {
+  struct Folder {
+    const char* Path;
+    const char* Prefix;  // of the names a reference gives its files
+    std::uint64_t Count;
+    std::vector<std::string> Names;
+  };
+  Folder folders[] = {{"parts", "", shape.Parts, {}},
+                      {"parts/s", "s\\", shape.Subparts, {}},
+                      {"p", "", shape.Primitives, {}},
+                      {"p/48", "48\\", shape.Primitives_48, {}},
+                      {"p/8", "8\\", shape.Primitives_8, {}}};
+  // A name goes to the folder of its prefix; the town names no top-level
+  // primitive, so a name without one is a part.
+  for (const std::string& name : parts) {
+    Folder* home = &folders[0];
+    for (Folder& folder : folders) {
+      const std::string prefix = folder.Prefix;
+      if (!prefix.empty() && name.starts_with(prefix)) home = &folder;
+    }
+    home->Names.push_back(name.substr(std::string(home->Prefix).size()));
+  }
+  std::filesystem::create_directories(dir);
+  std::uint64_t filler = 0;
+  for (Folder& folder : folders) {
+    const std::string path = dir + "/" + folder.Path;
+    std::filesystem::create_directories(path);
+    std::unordered_set<std::string> names(folder.Names.begin(), folder.Names.end());
+    // Numbers above those that the town names, so that no filler is one.
+    while (names.size() < folder.Count) {
+      std::string name = std::to_string(100000 + filler++);
+      if (folder.Prefix[0] == 's') name += "s01";
+      if (folder.Path[0] == 'p') name.insert(0, "prim");
+      name += ".dat";
+      names.insert(std::move(name));
+    }
+    for (const std::string& name : names) {
+      std::string file = path;
+      file += '/';
+      file += name;
+      Writer out(file);
+      std::string& text = out.Text();
+      text += "0 Library part\r\n0 Name: ";
+      text += folder.Prefix;
+      text += name;
+      text += "\r\n";
+      out.Close();
+    }
+  }
 }
 
 }  // namespace Tessaro::Bench

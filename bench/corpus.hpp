@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Benchmark corpora of LDraw files, the same bytes for the same arguments on
 // every machine (their own random generator and integer arithmetic only: the
@@ -56,6 +57,23 @@ struct Town_Shape {
   std::uint64_t Missing = 1700;      // distinct names without a file
   std::uint64_t Capitals_Percent = 20;
 };
-std::string Make_Town(const std::string& dir, const Town_Shape& shape, Random& random);
+// Library_Parts, when given, receives the names of the library parts that
+// the town names, in lower case as a library stores them.
+std::string Make_Town(const std::string& dir, const Town_Shape& shape, Random& random,
+                      std::vector<std::string>* library_parts = nullptr);
+
+// An LDraw library of the real shape under Dir: parts/, parts/s/, p/,
+// p/48/ and p/8/ of about the real counts, in lower case, every one of
+// Parts (names as a reference gives them, "s\3001s01.dat") among them, and
+// tiny files to fill the rest. Its files are not listed: no run reads them.
+struct Library_Shape {
+  std::uint64_t Parts = 18600;
+  std::uint64_t Subparts = 6600;
+  std::uint64_t Primitives = 1500;
+  std::uint64_t Primitives_48 = 860;
+  std::uint64_t Primitives_8 = 120;
+};
+void Make_Library(const std::string& dir, const std::vector<std::string>& parts,
+                  const Library_Shape& shape);
 
 }  // namespace Tessaro::Bench

@@ -7,6 +7,10 @@
 //   tessaro_corpus dup      <dir> <reference lines> <existing> <missing>
 //   tessaro_corpus longline <dir> <bytes>
 //   tessaro_corpus town     <dir> <files> <references> <missing> [<capitals percent>]
+//   tessaro_corpus town-library <dir> <files> <references> <missing> [<capitals percent>]
+//
+// A town-library corpus is the town with an LDraw library of the real shape
+// in <dir>/ldraw that holds every library part the town names.
 //
 // It prints the model's name (for -model) and writes files.list beside the
 // corpus: every file the model reaches, one name a line, for the I/O floor.
@@ -62,14 +66,16 @@ int main(int argc, char** argv) {
     } else if (kind == "longline") {
       need(1, 1);
       model = Make_Long_Line(dir, count(1), random);
-    } else if (kind == "town") {
+    } else if (kind == "town" || kind == "town-library") {
       need(3, 4);
       Town_Shape shape;
       shape.Files = count(1);
       shape.References = count(2);
       shape.Missing = count(3);
       if (args.size() == 6) shape.Capitals_Percent = count(4);
-      model = Make_Town(dir, shape, random);
+      std::vector<std::string> parts;
+      model = Make_Town(dir, shape, random, &parts);
+      if (kind == "town-library") Make_Library(dir + "/ldraw", parts, Library_Shape());
     } else {
       throw std::runtime_error("unknown corpus kind " + kind);
     }

@@ -5,11 +5,15 @@
 # (the floor of a program that scans, then collects), and once (one pass).
 # Prints per corpus one line for each floor and binary: median time, ratio to
 # each floor, system calls per found file (strace -c -f), peak memory.
+# The town-lib corpus is the town beside an LDraw library of the real shape
+# (ldraw/, some 27,700 files, every library part the town names among them):
+# each binary runs it without and, as LABEL+library, with -library ldraw, and
+# the ratio of the two is printed at the end.
 #
 #   bench/run.sh [--quick] [--runs N] [--only NAME,...] [--tessaro [LABEL=]PATH]...
 #                [--no-build] [--no-strace]
 #
-# --quick       smaller corpora and three runs, system calls on town only:
+# --quick       smaller corpora and three runs, system calls on the towns only:
 #               under a minute.
 # --runs N      timed runs per corpus after the warm-up (default 10).
 # --only        a comma-separated subset of the corpus names.
@@ -35,7 +39,7 @@ while [ $# -gt 0 ]; do
     --tessaro) binaries+=("$2"); shift ;;
     --no-build) build=0 ;;
     --no-strace) count_calls=0 ;;
-    -h|--help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,23p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "bench/run.sh: unknown argument $1 (see --help)" >&2; exit 2 ;;
   esac
   shift
@@ -75,6 +79,7 @@ if [ "$quick" = 1 ]; then
     "dup-100k dup 100000 1000 5000"
     "longline-20m longline 20971520"
     "town town 1400 70000 1700"
+    "town-lib town-library 1400 70000 1700"
   )
   need_mb=400
 else
@@ -87,6 +92,7 @@ else
     "dup dup 1000000 1000 5000"
     "longline longline 209715200"
     "town town 1400 70000 1700"
+    "town-lib town-library 1400 70000 1700"
   )
   # One corpus at a time: the largest, its document and the floor's copy.
   need_mb=3500
@@ -117,6 +123,7 @@ run_entry() {
   case "$label" in
     floor-x2) "$@" "$floor" twice files.list "$work/floor-x2.out" ;;
     floor-x1) "$@" "$floor" once files.list "$work/floor-x1.out" ;;
+    *+library) "$@" "${binary_of[${label%+library}]}" -model "$model" -overwrite -library ldraw ;;
     *) "$@" "${binary_of[$label]}" -model "$model" -overwrite ;;
   esac
 }
@@ -156,7 +163,7 @@ timed_once() {
 # start-up included), or "-" when they are not counted.
 calls_per_file() {
   local label=$1
-  if [ "$count_calls" = 0 ] || { [ "$quick" = 1 ] && [ "$name" != town ]; }; then
+  if [ "$count_calls" = 0 ] || { [ "$quick" = 1 ] && [ "$name" != town ] && [ "$name" != town-lib ]; }; then
     echo "-"
     return
   fi
@@ -171,7 +178,7 @@ calls_per_file() {
 
 echo "Runs per corpus: $runs after one warm-up; times are medians in seconds; ratios are to the"
 echo "floor that reads every file twice (x2) and to the one that reads it once (x1)."
-printf '%-13s %-10s %7s %8s %9s %8s %8s %10s %10s\n' corpus binary files MB median "/ x2" "/ x1" \
+printf '%-13s %-16s %7s %8s %9s %8s %8s %10s %10s\n' corpus binary files MB median "/ x2" "/ x1" \
   calls/file "peak RSS"
 
 declare -A binary_of
@@ -204,27 +211,33 @@ for spec in "${corpora[@]}"; do
   files=$(wc -l <files.list)
   mb=$(xargs -d '\n' cat <files.list | wc -c | awk '{ printf "%.1f", $1 / 1048576 }')
 
+  # The town with its library is also run with -library, beside the run
+  # without, as label+library.
+  corpus_labels=("${labels[@]}")
+  if [ "$kind" = town-library ]; then
+    for entry in "${binaries[@]}"; do corpus_labels+=("${entry%%=*}+library"); done
+  fi
   declare -A times=() rss=()
-  for label in "${labels[@]}"; do timed_once "$label" >/dev/null; done
+  for label in "${corpus_labels[@]}"; do timed_once "$label" >/dev/null; done
   # In turn, run after run: a drift of the machine's speed moves them all.
   # Each run starts one label further on, so that no label always follows
   # the same one: a run after a small program finds less of its own code in
   # the processor's caches than a run after a sibling build.
   for ((run = 0; run < runs; ++run)); do
-    for ((turn = 0; turn < ${#labels[@]}; ++turn)); do
-      label=${labels[$(((run + turn) % ${#labels[@]}))]}
+    for ((turn = 0; turn < ${#corpus_labels[@]}; ++turn)); do
+      label=${corpus_labels[$(((run + turn) % ${#corpus_labels[@]}))]}
       times[$label]+=" $(timed_once "$label")"
       rss[$label]+=" $(cat "$work/rss")"
     done
   done
   floor_twice=$(echo ${times[floor-x2]} | median)
   floor_once=$(echo ${times[floor-x1]} | median)
-  for label in "${labels[@]}"; do
+  for label in "${corpus_labels[@]}"; do
     time=$(echo ${times[$label]} | median)
     peak_kib=$(echo ${rss[$label]} | max_of)
     calls=$(calls_per_file "$label")
     median_of["$name/$label"]=$time
-    printf '%-13s %-10s %7s %8s %9s %7.2fx %7.2fx %10s %7.1f MB\n' "$name" "$label" "$files" "$mb" "$time" \
+    printf '%-13s %-16s %7s %8s %9s %7.2fx %7.2fx %10s %7.1f MB\n' "$name" "$label" "$files" "$mb" "$time" \
       "$(awk -v t="$time" -v f="$floor_twice" 'BEGIN { print t / f }')" \
       "$(awk -v t="$time" -v f="$floor_once" 'BEGIN { print t / f }')" \
       "$calls" "$(awk -v k="$peak_kib" 'BEGIN { print k / 1024 }')"
@@ -234,9 +247,14 @@ for spec in "${corpora[@]}"; do
   rm -rf "$dir"
 done
 
-# How the time grows with the number of files (linear: 10x).
+# How the time grows with the number of files (linear: 10x), and what the
+# library costs the town.
 for entry in "${binaries[@]}"; do
   label=${entry%%=*}
+  if [ -n "${median_of[town-lib/$label]:-}" ] && [ -n "${median_of[town-lib/$label+library]:-}" ]; then
+    printf '%s: town-lib with -library / without = %.2fx\n' "$label" \
+      "$(awk -v a="${median_of[town-lib/$label+library]}" -v b="${median_of[town-lib/$label]}" 'BEGIN { print a / b }')"
+  fi
   for pair in "wide-10k wide-100k" "wide-1k wide-10k"; do
     read -r small large <<<"$pair"
     if [ -n "${median_of[$small/$label]:-}" ] && [ -n "${median_of[$large/$label]:-}" ]; then

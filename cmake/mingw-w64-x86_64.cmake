@@ -1,6 +1,8 @@
 # Cross-compiles for 64-bit Windows with Debian's mingw-w64 toolchain
-# (package g++-mingw-w64-x86-64). The posix-threads variant is preferred where
-# installed; the program uses no threads, so either variant builds it.
+# (package g++-mingw-w64-x86-64). The program's threads take their number
+# from std::thread, which only the posix-threads variant's standard library
+# has: the plain name is taken only where no -posix one is installed, and
+# must then be that variant.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 

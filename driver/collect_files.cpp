@@ -5,6 +5,7 @@
 
 #include "driver/file_lines.hpp"
 #include "driver/multi_part.hpp"
+#include "support/failures.hpp"
 #include "support/shown_names.hpp"
 #include "support/standard_streams.hpp"
 
@@ -27,12 +28,15 @@ std::string_view Announce_Next(Name_Lists::List& scanned_files) {
 }  // namespace
 
 void Collect_Files(Name_Lists::List& scanned_files, Document_Output& document,
-                   std::size_t block_size) {
+                   std::size_t block_size, const Search_Order* search) {
   using Role = Document_Output::Input_Role;
   Text_Files::Current_Error().Put_Line("Collecting the LDraw files...");
   Section_Writer sections(document.Output(), false);
   Text_Files::Input_File file(block_size);
+  const Search_Order current_directory;
+  const Search_Order& places = search != nullptr ? *search : current_directory;
   std::string name;
+  std::string reason;
   // Built again as the scan built it, section by section, so that the
   // blocks of multi-part files are taken or left out as they were there.
   Section_Index index;
@@ -44,13 +48,17 @@ void Collect_Files(Name_Lists::List& scanned_files, Document_Output& document,
     if (!model) {
       sections.Begin(name);
       index.Add(name, false);
-      if (document.Role_Of_Input(name, nullptr) == Role::Own_Section) continue;
+      if (Role_Of_Unopened(document, places, name) == Role::Own_Section) continue;
     }
-    file.Open(name);
+    // Opened as a file known to be there, whose open has no question to
+    // answer: a failure of the system is the run's, without a line of its own.
+    const Search_Order::Found found = places.Open(file, name, reason, false);
+    // A file scanned that is gone now fails the run, as its open would.
+    if (!file.Is_Open()) throw Name_Error(File_Message(name, reason));
     // Asked again of the file opened now: the name may lead elsewhere than
     // when it was scanned.
     const Role role = model ? document.Role_Of_Model(name, file.Identity())
-                            : document.Role_Of_Input(name, &file.Identity());
+                            : document.Role_Of_Input(name, found.Path, &file.Identity());
     const bool multi_part = role == Role::Read && Starts_Multi_Part(file);
     if (model && !multi_part) {
       sections.Begin(name);
@@ -59,8 +67,10 @@ void Collect_Files(Name_Lists::List& scanned_files, Document_Output& document,
     if (multi_part) {
       Multi_Part_Blocks blocks(name, model, index, nullptr);
       Pass_Multi_Part_Lines(file, nullptr, &sections, blocks);
+      file.Check_Unchanged();
     } else if (role == Role::Read) {
       Pass_Lines(file, nullptr, &sections);
+      file.Check_Unchanged();
     }
     file.Close();
   }

@@ -4,6 +4,7 @@
 
 #include "driver/document_output.hpp"
 #include "driver/scan_files.hpp"
+#include "driver/search_order.hpp"
 #include "driver/sections.hpp"
 #include "support/input_file.hpp"
 
@@ -17,8 +18,11 @@ namespace Tessaro {
 // first name is the model's; multi-part files are written as the scan wrote
 // them (Multi_Part_Blocks).
 // Files are read through blocks of Block_Size bytes; tests pass tiny ones.
+// Each name is looked for again as Search finds it (null: in the current
+// directory alone).
 void Collect_Files(Name_Lists::List& scanned_files, Document_Output& document,
-                   std::size_t block_size = Text_Files::Input_File::Default_Block_Size);
+                   std::size_t block_size = Text_Files::Input_File::Default_Block_Size,
+                   const Search_Order* search = nullptr);
 
 // The writing phase after a scan that wrote the sections: the lines it shows
 // on the error channel, then the failure that Sections kept, if any, where the

@@ -11,6 +11,9 @@ const Command_Line_Processing::Argument_Table& Program_Argument_Table() {
       /* HELP */ {" - Show this message.", false, 0, 0},
       /* MODEL */ {" <Model file name>", false, 1, 1},
       /* OVERWRITE */ {" - Don't check if the files allready exists.", false, 0, 0},
+      /* LIBRARY */
+      {" <LDraw library folder> - Look there too (or in LDRAWDIR); report files found nowhere.",
+       false, 0, 1},
   }};
   return table;
 }

@@ -8,12 +8,16 @@
 #include "support/name_lookup.hpp"
 #include "support/native_names.hpp"
 #include "support/shown_names.hpp"
+#include "support/signal_cleanup.hpp"
 #include "support/standard_streams.hpp"
 
 namespace Tessaro {
 
-void Document_Output::Choose(const std::string& mpd_file_name, bool overwrite, bool is_model) {
+void Document_Output::Choose(const std::string& mpd_file_name, bool overwrite) {
   MPD_File_Name_ = mpd_file_name;
+  // Past the limit a write fails and the run cleans up, instead of being
+  // ended with its temporary file left.
+  Signal_Cleanup::Ignore_File_Size_Limit();
   // Anything standing under the name counts, not only a readable file: an
   // unreadable document or a dangling link must not be replaced unasked.
   if (overwrite || !File_System::Name_Is_Taken(mpd_file_name)) {
@@ -21,7 +25,6 @@ void Document_Output::Choose(const std::string& mpd_file_name, bool overwrite, b
       throw Name_Error(File_Message(mpd_file_name, "No such file or directory"));
     }
     const std::string native = Name_Lookup::Name_For_Creating(mpd_file_name);
-    if (is_model) Replacement_.Replace_Whole_Only();
     Replacement_.Open(mpd_file_name, native, overwrite);
     File_.Write_To(Replacement_.Take_Stream(), mpd_file_name);
     Output_ = &File_;
@@ -40,12 +43,13 @@ void Document_Output::Choose(const std::string& mpd_file_name, bool overwrite, b
 }
 
 Document_Output::Input_Role Document_Output::Role_Of(const std::string& name,
+                                                     const std::string& path,
                                                      const File_Identity* opened,
                                                      bool is_model) const {
-  if (!is_model && Place_ && May_Be_Own_Name(name)) {
+  if (!is_model && Place_ && May_Be_Own_Name(path)) {
     // The last component is compared first: it differs for nearly every
     // input, and then the directory need not be looked at.
-    const std::string native = Name_Lookup::Name_For_Reading(name);
+    const std::string native = Name_Lookup::Name_For_Reading(path);
     if (Last_Component(native) == Place_->Last_Component && Place_Of(native) == Place_) {
       return Input_Role::Own_Section;
     }
@@ -58,17 +62,28 @@ Document_Output::Input_Role Document_Output::Role_Of(const std::string& name,
     return Input_Role::Read;
   }
   const std::optional<File_Identity>& target = Replacement_.Target_Identity();
-  if (target && *opened == *target) {
+  if (!target || *opened != *target) return Input_Role::Read;
+  if (is_model) {
+    // The model under the document's name is read whole before the document
+    // takes the place of its file (behind a link too, as the user asked);
+    // written in place, it would be emptied before it is read again.
     if (!Replacement_.Is_Staged()) {
-      // Written in place: what it held is gone already.
-      return Input_Role::Own_Section;
+      throw Name_Error(File_Message(name, "Can not be replaced whole"));
     }
-    // The model is read whole before the document takes the place of the
-    // file behind the link, as the user asked.
-    if (Replacement_.Target_Is_Link() && !is_model) {
-      throw Name_Error(File_Message(
-          name, "Is also the document " + MPD_File_Name_ + " through a symbolic link"));
-    }
+    return Input_Role::Read;
+  }
+  if (Replacement_.Target_Is_Link()) {
+    throw Name_Error(
+        File_Message(name, "Is also the document " + MPD_File_Name_ + " through a symbolic link"));
+  }
+  if (Replacement_.Leads_To_Target(Name_Lookup::Name_For_Reading(name))) {
+    return Input_Role::Own_Section;
+  }
+  // A hard link keeps the old content when the document is staged; written
+  // in place, the document would overwrite it.
+  if (!Replacement_.Is_Staged()) {
+    throw Name_Error(
+        File_Message(name, "Is also the document " + MPD_File_Name_ + " through a hard link"));
   }
   return Input_Role::Read;
 }
@@ -84,17 +99,32 @@ bool Document_Output::May_Be_Own_Name(const std::string& name) const {
   return Lowered_Tail_ == last;
 }
 
-void Document_Output::Finish() {
+bool Document_Output::Writes_After_Scan() const {
+  return Output_ != &File_ || Replacement_.Holds_Old_Content();
+}
+
+void Document_Output::Begin_Writing() {
+  if (Output_ == &File_) Replacement_.Empty_Target();
+}
+
+void Document_Output::Finish(Text_Files::Output_File& messages) {
   Output_->Close();
+  messages.Flush();
   if (Output_ == &File_) Replacement_.Commit();
 }
 
 void Document_Output::Abandon() {
   if (Output_ != &File_) return;
-  try {
-    File_.Close();
-  } catch (...) {
-    // What it failed to write is thrown away anyway.
+  if (Replacement_.Is_Staged() || Replacement_.Holds_Old_Content()) {
+    // Thrown away, or never begun: closing must not write into it.
+    File_.Discard();
+  } else {
+    try {
+      File_.Close();
+    } catch (...) {
+      // A target written in place keeps what it took; the failure reported
+      // is the first one.
+    }
   }
   Replacement_.Abandon();
 }

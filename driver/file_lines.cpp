@@ -1,7 +1,9 @@
 #include "driver/file_lines.hpp"
 
+#include <array>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "driver/queued_names.hpp"
 #include "ldraw/line_pieces.hpp"
@@ -45,10 +47,11 @@ std::int64_t Pass_Lines_Of(Text_Files::Input_File& file, Reference_Queue* refere
                            Section_Writer* section, [[maybe_unused]] Blocks& blocks) {
   std::int64_t bad_line = 0;
   std::string name;
-  // Sized once a thread: a run of many small files would otherwise pay an
-  // allocation and a clearing of the longest name for every file.
-  thread_local std::string lowered;
-  if (lowered.size() < File_System::Longest_Name) lowered.resize(File_System::Longest_Name);
+  // On the stack, left unwritten: a run of many small files would otherwise
+  // pay an allocation and a clearing of the longest name for every file. Not
+  // kept per thread: a thread's first use would then need memory that a
+  // limit may refuse, and the runtime ends the program when it does.
+  std::array<char, File_System::Longest_Name> lowered;
   // The length of the name that the last reference left in Lowered, if any.
   std::size_t lowered_size = std::string::npos;
   Reference_Pieces long_line(File_System::Longest_Name);
@@ -189,6 +192,40 @@ std::int64_t Pass_Lines(Text_Files::Input_File& file, Reference_Queue* reference
 std::int64_t Pass_Multi_Part_Lines(Text_Files::Input_File& file, Reference_Queue* references,
                                    Section_Writer* section, Multi_Part_Blocks& blocks) {
   return Pass_Lines_Of(file, references, section, blocks);
+}
+
+std::vector<std::int64_t> First_Naming_Lines(Text_Files::Input_File& file,
+                                             const std::vector<std::string_view>& names) {
+  std::vector<std::int64_t> lines(names.size(), 0);
+  std::unordered_map<std::string_view, std::size_t> index;
+  for (std::size_t at = 0; at < names.size(); ++at) index.emplace(names[at], at);
+  std::size_t left = index.size();
+  std::string name;
+  Reference_Pieces long_line(File_System::Longest_Name);
+  const auto named = [&](std::int64_t line) {
+    const auto found = index.find(name);
+    if (found == index.end() || lines[found->second] != 0) return;
+    lines[found->second] = line;
+    --left;
+  };
+  for (std::int64_t line = 1; left > 0 && !file.End_Of_File(); ++line) {
+    Text_Files::Input_File::Line_Piece piece = file.Read_Line_Piece();
+    if (piece.Last) {
+      const std::string_view spelt = Subfile_Name_Text(piece.Text);
+      if (spelt.empty() || spelt.size() > File_System::Longest_Name) continue;
+      To_Lower(spelt, name);
+      named(line);
+      continue;
+    }
+    long_line.Clear();
+    for (;;) {
+      long_line.Add(piece.Text);
+      if (piece.Last) break;
+      piece = file.Read_Line_Piece();
+    }
+    if (long_line.Is_Reference() && long_line.Name(name)) named(line);
+  }
+  return lines;
 }
 
 }  // namespace Tessaro

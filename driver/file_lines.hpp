@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "driver/multi_part.hpp"
 #include "driver/sections.hpp"
@@ -44,5 +45,11 @@ std::int64_t Pass_Lines(Text_Files::Input_File& file, Reference_Queue* reference
 // references.
 std::int64_t Pass_Multi_Part_Lines(Text_Files::Input_File& file, Reference_Queue* references,
                                    Section_Writer* section, Multi_Part_Blocks& blocks);
+
+// For each of Names (lower-cased, as queued), the number of the first line
+// of the open File, counted from 1 among the lines it gives, whose reference
+// names it, read as Pass_Lines reads it; 0 for a name no line gives.
+std::vector<std::int64_t> First_Naming_Lines(Text_Files::Input_File& file,
+                                             const std::vector<std::string_view>& names);
 
 }  // namespace Tessaro

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
-#include <system_error>
 #if !defined(_WIN32)
 #include <atomic>
 #include <chrono>
@@ -17,6 +17,7 @@
 #include "driver/part_names.hpp"
 #include "support/awake_waits.hpp"
 #include "support/text_conventions.hpp"
+#include "support/worker_threads.hpp"
 
 namespace Tessaro {
 
@@ -72,8 +73,9 @@ std::vector<Line_Part> Cut_Into_Parts(const Text_Files::Input_File& file, std::s
 
 #if defined(_WIN32)
 
-// This runtime has no threads of the standard library, nor reads at an
-// offset: Can_Read_Beside says no.
+// Without reads at an offset here (a read there would move the position
+// that the file's own reader goes on from), Can_Read_Beside says no: a large
+// file is read by one thread, as a small one.
 std::int64_t Pass_Lines_In_Parallel(Text_Files::Input_File& file, Reference_Queue& references,
                                     Section_Writer& section, const Parallel_Shape&) {
   return Pass_Lines(file, &references, &section);
@@ -128,19 +130,17 @@ public:
     // would hold memory and win no time.
     Slots_.resize(threads + 5);
     for (auto& slot : Slots_) slot = std::make_unique<Part_Work>();
-    Threads_.reserve(threads);
-    try {
-      while (Threads_.size() < threads) Threads_.emplace_back([this] { Work(); });
-    } catch (const std::system_error&) {
-      // Fewer threads than asked still share the work; none leaves it to
-      // the caller.
-      if (Threads_.empty()) throw;
+    // Fewer threads than asked still share the work.
+    while (Threads_.Size() < threads) {
+      if (!Threads_.Start([this] { Work(); })) break;
     }
   }
   Part_Workers(const Part_Workers&) = delete;
   Part_Workers& operator=(const Part_Workers&) = delete;
   ~Part_Workers() { Stop(); }
 
+  // Whether any thread could be had; without one the caller reads alone.
+  bool Has_Threads() const { return Threads_.Size() > 0; }
   // Whether a thread formats and writes Part, or the caller reads it when
   // its turn comes.
   bool Is_Shared(const Line_Part& part) const { return part.Length <= Longest_Near_; }
@@ -181,7 +181,7 @@ private:
     }
     Room_.notify_all();
     for (auto& slot : Slots_) slot->Turn.notify_all();
-    for (std::thread& thread : Threads_) thread.join();
+    Threads_.Join();
   }
 
   // Part Index is written: the next part's turn comes. Under the mutex.
@@ -268,7 +268,7 @@ private:
   std::atomic<std::size_t> Written_{0};
   std::exception_ptr Write_Failure_;
   bool Stopping_ = false;
-  std::vector<std::thread> Threads_;
+  Worker_Threads Threads_;
 };
 
 // Below this size a part is read in a few blocks, in less time than a
@@ -293,16 +293,14 @@ std::int64_t Pass_Part_In_Order(const Text_Files::Input_File& file, const Line_P
   Text_Files::Input_File beside(file.Block_Size());
   beside.Read_Beside(file, part.Offset, part.Length, first_line);
   std::exception_ptr section_failure;
-  std::thread writer;
-  try {
-    writer = std::thread([&] {
-      try {
-        Pass_Lines(beside, nullptr, &section);
-      } catch (...) {
-        section_failure = std::current_exception();
-      }
-    });
-  } catch (const std::system_error&) {
+  Worker_Threads writer;
+  if (!writer.Start([&] {
+        try {
+          Pass_Lines(beside, nullptr, &section);
+        } catch (...) {
+          section_failure = std::current_exception();
+        }
+      })) {
     // No thread to be had (a limit on processes or memory): one goes on.
     bad_line = Pass_Lines(reader, references, &section);
     next_line = reader.Line();
@@ -312,10 +310,10 @@ std::int64_t Pass_Part_In_Order(const Text_Files::Input_File& file, const Line_P
     bad_line = Pass_Lines(reader, references, nullptr);
     next_line = reader.Line();
   } catch (...) {
-    writer.join();
+    writer.Join();
     throw;
   }
-  writer.join();
+  writer.Join();
   if (section_failure) std::rethrow_exception(section_failure);
   return bad_line;
 }
@@ -338,13 +336,15 @@ std::int64_t Pass_Lines_In_Parallel(Text_Files::Input_File& file, Reference_Queu
     return Pass_Lines(file, &references, &section);
   }
   const std::vector<Line_Part> parts = Cut_Into_Parts(file, shape.Part_Size);
+  // Without the memory or a thread to share the parts, this thread reads
+  // them all, as it reads a small file.
   std::unique_ptr<Part_Workers> workers;
   try {
     workers = std::make_unique<Part_Workers>(file, parts, section, shape.Part_Size,
                                              Threads_For(shape, parts.size()));
-  } catch (const std::system_error&) {
-    return Pass_Lines(file, &references, &section);
+  } catch (const std::bad_alloc&) {
   }
+  if (!workers || !workers->Has_Threads()) return Pass_Lines(file, &references, &section);
   Reference_Queue* queue = &references;
   std::int64_t bad_line = 0;
   std::int64_t line = 1;

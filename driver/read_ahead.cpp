@@ -1,23 +1,21 @@
 #include "driver/read_ahead.hpp"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <system_error>
-#include <utility>
-#if !defined(_WIN32)
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <new>
 #include <thread>
-#endif
+#include <utility>
 
 #include "driver/file_lines.hpp"
 #include "driver/multi_part.hpp"
 #include "driver/sections.hpp"
 #include "support/awake_waits.hpp"
 #include "support/file_system.hpp"
-#include "support/name_lookup.hpp"
 #include "support/native_names.hpp"
+#include "support/worker_threads.hpp"
 
 namespace Tessaro {
 
@@ -32,65 +30,60 @@ constexpr std::size_t Ring_Size = 256;
 constexpr std::size_t Largest_Read_Ahead = 64 * 1024;
 constexpr std::size_t Lines_Expected = 4096;
 
+// The current directory alone, for a caller that names no search.
+const Search_Order& Current_Directory_Only() {
+  static const Search_Order search;
+  return search;
+}
+
 }  // namespace
 
 struct Read_Ahead::Slot {
   std::string_view Held;  // the name as Files holds it
   std::string Name;
   std::string Native;
+  Search_Order::Found Found;  // the place that may have it
   bool Is_Scanned = false;
   bool Is_Missing = false;  // the lookup knows, without a call, that no file has it
   Scanned_Ahead Scanned;
-#if !defined(_WIN32)
   // Set by the thread that read it, after which only the caller touches it.
   std::atomic<bool> Done{false};
-#endif
 };
 
-#if defined(_WIN32)
+namespace {
 
-// This runtime has no threads of the standard library: every file is
-// opened in its turn.
-struct Read_Ahead::Shared {};
+// Set in Given when the threads are to stop. The flag shares the word of the
+// count so that setting it wakes a sleeper without adding to the count: a
+// thread only ever takes work that was written before it was counted.
+constexpr std::uint64_t Stop_Flag = std::uint64_t{1} << 63;
 
-Read_Ahead::Read_Ahead(std::size_t block_size, bool with_lines, std::size_t threads)
-    : Block_Size_(block_size),
-      Largest_(block_size),
-      With_Lines_(with_lines),
-      Threads_Wanted_(threads) {}
-Read_Ahead::~Read_Ahead() = default;
-Read_Ahead::Slot* Read_Ahead::Take(std::string_view) { return nullptr; }
-void Read_Ahead::Ask_For_Next(Name_Lists::List&) {}
-void Read_Ahead::Wait_For(Slot&) {}
-void Read_Ahead::Work() {}
-void Read_Ahead::Read_And_Scan(Slot&, Text_Files::Input_File&,
-                               Text_Files::Input_File::Whole_Read&) const noexcept {}
-void Read_Ahead::Stop() noexcept {}
-
-#else
+}  // namespace
 
 // Shared by the threads and the caller. The slots to read are numbered in a
 // list of their own, so that no thread looks at a slot left to its turn,
 // which the caller may reuse at once. Waits are on the atomics themselves:
 // a wake-up costs a call to the system only when someone sleeps.
 struct Read_Ahead::Shared {
-  std::uint64_t Work[Ring_Size] = {};  // slot numbers, written before Given counts them
-  std::atomic<std::uint64_t> Given{0};
+  std::uint64_t Work[Ring_Size] = {};   // slot numbers, written before Given counts them
+  std::atomic<std::uint64_t> Given{0};  // the work given, and Stop_Flag
   std::atomic<std::uint64_t> Taken{0};
-  std::atomic<bool> Stopping{false};
-  std::vector<std::thread> Threads;
+  Worker_Threads Threads;  // last, so that they end before what they share
 };
 
-Read_Ahead::Read_Ahead(std::size_t block_size, bool with_lines, std::size_t threads)
+Read_Ahead::Read_Ahead(std::size_t block_size, bool with_lines, std::size_t threads,
+                       const Search_Order* search)
     : Block_Size_(block_size),
       Largest_(std::min(block_size, Largest_Read_Ahead)),
       With_Lines_(with_lines),
-      Threads_Wanted_(threads) {
+      Threads_Wanted_(threads),
+      Search_(search != nullptr ? *search : Current_Directory_Only()) {
   if (Threads_Wanted_ == 0) {
-    // A file costs a thread several times what its turn costs the caller;
-    // past six, threads mostly wait on one another in the system's calls.
+    // A file costs a thread several times what its turn costs the caller:
+    // with fewer than four processors the threads slow the scan down more
+    // than they speed it up; past six, they mostly wait on one another in
+    // the system's calls.
     const unsigned processors = std::thread::hardware_concurrency();
-    Threads_Wanted_ = std::min<std::size_t>(processors > 1 ? processors - 1 : 0, 6);
+    Threads_Wanted_ = processors < 4 ? 0 : std::min<std::size_t>(processors - 1, 6);
   }
 }
 
@@ -98,11 +91,9 @@ Read_Ahead::~Read_Ahead() { Stop(); }
 
 void Read_Ahead::Stop() noexcept {
   if (!Shared_) return;
-  Shared_->Stopping.store(true);
-  Shared_->Given.fetch_add(1);  // a change, which wakes every sleeper
-  Shared_->Given.notify_all();
-  for (std::thread& thread : Shared_->Threads) thread.join();
-  Shared_->Threads.clear();
+  Shared_->Given.fetch_or(Stop_Flag);
+  Wake_All(Shared_->Given);
+  Shared_->Threads.Join();
 }
 
 Read_Ahead::Slot* Read_Ahead::Take(std::string_view held) {
@@ -121,19 +112,23 @@ void Read_Ahead::Ask_For_Next(Name_Lists::List& files) {
   if (static_cast<std::uint64_t>(Name_Lists::Size(files)) <= asked_in_files) return;
   if (!Shared_) {
     // Started by the first names to read, so that a run of one file starts
-    // no thread.
-    Slots_.resize(Ring_Size);
-    for (auto& slot : Slots_) slot = std::make_unique<Slot>();
-    Shared_ = std::make_unique<Shared>();
+    // no thread. Fewer threads than wanted read as well; with none, or no
+    // memory for the slots, every file waits for its turn.
     try {
-      while (Shared_->Threads.size() < Threads_Wanted_) {
-        Shared_->Threads.emplace_back([this] { Work(); });
-      }
-    } catch (const std::system_error&) {
-      // Fewer threads read as well; with none, every file waits for its turn.
+      Slots_.resize(Ring_Size);
+      for (auto& slot : Slots_) slot = std::make_unique<Slot>();
+      Shared_ = std::make_unique<Shared>();
+    } catch (const std::bad_alloc&) {
+      Slots_.clear();
+      Threads_Wanted_ = 0;
+      return;
     }
-    if (Shared_->Threads.empty()) {
+    while (Shared_->Threads.Size() < Threads_Wanted_) {
+      if (!Shared_->Threads.Start([this] { Work(); })) break;
+    }
+    if (Shared_->Threads.Size() == 0) {
       Shared_.reset();
+      Slots_.clear();
       Threads_Wanted_ = 0;
       return;
     }
@@ -161,8 +156,11 @@ void Read_Ahead::Ask_For_Next(Name_Lists::List& files) {
     // then need not look up again.
     const bool possible =
         slot.Name.size() <= File_System::Longest_Name && !Native_Names::Names_No_File(slot.Name);
-    const bool wanted = possible && Name_Lookup::Find_For_Reading(slot.Name, slot.Native);
-    slot.Is_Missing = possible && !wanted;
+    slot.Found = possible ? Search_.Find_Ahead(slot.Name, slot.Native) : Search_Order::Found{};
+    // Only a file is read; a library part's turn tells it from the listings.
+    const bool wanted = Search_Order::Is_Local(slot.Found.Where) ||
+                        slot.Found.Where == Search_Order::Place::Unofficial_Library;
+    slot.Is_Missing = possible && slot.Found.Where == Search_Order::Place::Nowhere;
     slot.Done.store(!wanted, std::memory_order_relaxed);
     // The entry written over belongs to a slot read and freed already.
     if (wanted) shared.Work[given++ % Ring_Size] = Asked_;
@@ -170,35 +168,34 @@ void Read_Ahead::Ask_For_Next(Name_Lists::List& files) {
   }
   if (given == first) return;
   shared.Given.store(given);
-  shared.Given.notify_all();
+  Wake_All(shared.Given);
 }
 
 void Read_Ahead::Work() {
   Shared& shared = *Shared_;
   Text_Files::Input_File reader(Block_Size_);
   Text_Files::Input_File::Whole_Read read;
+  // With Stop_Flag set, Given is above any count: the thread looks.
   const auto has_work = [&] {
     return shared.Taken.load(std::memory_order_relaxed) <
-               shared.Given.load(std::memory_order_acquire) ||
-           shared.Stopping.load(std::memory_order_relaxed);
+           shared.Given.load(std::memory_order_acquire);
   };
   for (;;) {
     // Work comes every few microseconds while a scan runs; a thread sleeps
     // only once it has long stopped coming.
     if (!Spin_Until(has_work, std::chrono::milliseconds(1))) {
       const std::uint64_t given = shared.Given.load();
-      if (shared.Taken.load() >= given && !shared.Stopping.load()) shared.Given.wait(given);
+      if (shared.Taken.load() >= given) Sleep_While(shared.Given, given);
     }
-    if (shared.Stopping.load()) return;
+    // The entries below the count read here were written before it was.
+    const std::uint64_t given = shared.Given.load(std::memory_order_acquire);
+    if ((given & Stop_Flag) != 0) return;
     std::uint64_t taken = shared.Taken.load(std::memory_order_relaxed);
-    if (taken >= shared.Given.load(std::memory_order_acquire) ||
-        !shared.Taken.compare_exchange_weak(taken, taken + 1)) {
-      continue;
-    }
+    if (taken >= given || !shared.Taken.compare_exchange_weak(taken, taken + 1)) continue;
     Slot& slot = *Slots_[shared.Work[taken % Ring_Size] % Ring_Size];
     Read_And_Scan(slot, reader, read);
     slot.Done.store(true);
-    slot.Done.notify_one();
+    Wake_All(slot.Done);
   }
 }
 
@@ -209,6 +206,7 @@ void Read_Ahead::Read_And_Scan(Slot& slot, Text_Files::Input_File& reader,
   if (!Text_Files::Input_File::Read_Whole(slot.Name, slot.Native, Largest_, read)) return;
   Scanned_Ahead& scanned = slot.Scanned;
   try {
+    scanned.Found = slot.Found;
     reader.Open_Read(slot.Name, read);
     scanned.Identity = read.Identity;
     scanned.Is_Multi_Part = Starts_Multi_Part(reader);
@@ -243,14 +241,12 @@ void Read_Ahead::Wait_For(Slot& slot) {
   // The caller has nothing else to do: it sleeps only when a file takes
   // long, as on a slow disk.
   if (Spin_Until(done, std::chrono::milliseconds(2))) return;
-  while (!done()) slot.Done.wait(false);
+  while (!done()) Sleep_While(slot.Done, false);
 }
 
-#endif
-
 Scanned_Ahead* Read_Ahead::Next(std::string_view held, const std::string& name,
-                                Name_Lists::List& files, Text_Files::Input_File& file, bool& opened,
-                                std::string& reason) {
+                                Name_Lists::List& files, Text_Files::Input_File& file,
+                                Search_Order::Found& found, std::string& reason) {
   Freed_ = Taken_;  // the slot handed over last is free again
   Slot* const slot = Take(held);
   Ask_For_Next(files);
@@ -263,12 +259,12 @@ Scanned_Ahead* Read_Ahead::Next(std::string_view held, const std::string& name,
     if (slot->Is_Missing) {
       // As Open_If_Exists answers a name that its lookup finds missing.
       file.Close();
-      opened = false;
+      found = {};
       reason = std::strerror(ENOENT);
       return nullptr;
     }
   }
-  opened = File_System::Open_If_Exists(file, name, reason);
+  found = Search_.Open(file, name, reason);
   return nullptr;
 }
 

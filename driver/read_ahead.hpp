@@ -9,6 +9,7 @@
 
 #include "driver/part_names.hpp"
 #include "driver/scan_files.hpp"
+#include "driver/search_order.hpp"
 #include "support/file_identity.hpp"
 #include "support/input_file.hpp"
 #include "support/output_file.hpp"
@@ -18,6 +19,7 @@ namespace Tessaro {
 // A small file that a thread read whole and went through as Pass_Lines
 // does, ahead of its turn.
 struct Scanned_Ahead {
+  Search_Order::Found Found;      // where it was read
   File_Identity Identity;         // of the file that was read
   Part_Names Names;               // the names it refers to, each where it first does
   Text_Files::Output_File Lines;  // its section's lines, when they were asked for
@@ -41,8 +43,10 @@ class Read_Ahead {
 public:
   // Block_Size: the read block of the scan. With_Lines: the sections'
   // lines are made too. Threads: how many work beside the caller; 0 asks
-  // for a few, as the processors allow.
-  Read_Ahead(std::size_t block_size, bool with_lines, std::size_t threads = 0);
+  // for a few, as the processors allow (none with fewer than four). Search:
+  // where names are looked for; null for the current directory alone.
+  Read_Ahead(std::size_t block_size, bool with_lines, std::size_t threads = 0,
+             const Search_Order* search = nullptr);
   ~Read_Ahead();
   Read_Ahead(const Read_Ahead&) = delete;
   Read_Ahead& operator=(const Read_Ahead&) = delete;
@@ -51,10 +55,12 @@ public:
   // from which it has just been removed; the names now at the front of
   // Files are then asked for. Answers the file scanned ahead, valid until
   // the next call; or null, with Name opened into File as
-  // File_System::Open_If_Exists does, its answer in Opened and Reason.
-  // The cursor of Files is this object's to move.
+  // Search_Order::Open does, its answer in Found and Reason (an official
+  // library part is found, not opened). The cursor of Files is this
+  // object's to move.
   Scanned_Ahead* Next(std::string_view held, const std::string& name, Name_Lists::List& files,
-                      Text_Files::Input_File& file, bool& opened, std::string& reason);
+                      Text_Files::Input_File& file, Search_Order::Found& found,
+                      std::string& reason);
 
   // Files handed over scanned so far; for tests.
   std::uint64_t Handed_Over() const { return Handed_Over_; }
@@ -73,6 +79,7 @@ private:
   std::size_t Largest_;  // of the files read ahead
   bool With_Lines_;
   std::size_t Threads_Wanted_;
+  const Search_Order& Search_;
   std::vector<std::unique_ptr<Slot>> Slots_;  // a ring, in the order of Files
   // Counted by the calling thread alone: the names asked for, those taken
   // in their turn and those whose slot is free again (all taken before the

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "driver/document_output.hpp"
@@ -11,6 +14,7 @@
 #include "driver/file_lines.hpp"
 #include "driver/multi_part.hpp"
 #include "driver/queued_names.hpp"
+#include "driver/search_order.hpp"
 #include "driver/sections.hpp"
 #include "lists/generic_lists.hpp"
 #include "support/input_file.hpp"
@@ -27,6 +31,18 @@ struct Name_Lists_Unit {
 using Name_Lists =
     Generic_Lists<std::string_view, std::equal_to<std::string_view>, Name_Lists_Unit>;
 
+// What a report of the look-ups needs to know of the files scanned and of
+// the names they first gave, kept only when a report is asked for.
+struct Scan_Naming {
+  // Of each file of Scanned_Files, in its order: where it was found, and
+  // the name it was read under there.
+  std::vector<Search_Order::Found> Scanned;
+  // The file that first named each queued name (a held name's bytes), as
+  // its index in Scanned.
+  std::unordered_map<const char*, std::uint32_t> First_Named_In;
+  std::uint32_t Scanning = 0;  // the index of the file being scanned
+};
+
 // The state of the scanning phase. A name is queued only the first time it
 // is found, so a name taken from the queue was neither scanned nor found
 // missing before: Names is the only index the phase needs.
@@ -37,7 +53,13 @@ struct Scan_Lists {
   Name_Lists::List Unavailable_Files;  // names without a file
   Section_Index Sections;              // of the document, so far
   std::vector<Left_Out_Section> Left_Out;
-  Named_Images Images;  // named by the files read
+  Named_Images Images;             // named by the files read
+  Name_Lists::List Library_Parts;  // official parts named: not bundled
+  // With a library, the names without a file here until the scan ends and
+  // the library's official folders settle which are parts.
+  Name_Lists::List Not_Bundled;
+  Search_Order Search;                // where names are looked for
+  std::optional<Scan_Naming> Naming;  // kept when a report is asked for
 };
 
 // Queues each name found at the rear of Files_To_Scan the first time it is
@@ -65,7 +87,9 @@ private:
   void Queue_New(const Queued_Names::Added& added) {
     Previous_ = added.Name();
     Has_Previous_ = true;
-    if (added.Is_New) Name_Lists::Insert(Lists_.Files_To_Scan, Previous_, Name_Lists::Rear);
+    if (!added.Is_New) return;
+    Name_Lists::Insert(Lists_.Files_To_Scan, Previous_, Name_Lists::Rear);
+    if (Lists_.Naming) Lists_.Naming->First_Named_In.emplace(added.Data, Lists_.Naming->Scanning);
   }
 
   Scan_Lists& Lists_;
@@ -75,11 +99,14 @@ private:
 };
 
 // Reads the model's file and, breadth-first, every file it refers to that
-// exists, each once. On return Files_To_Scan is empty and Scanned_Files holds
-// the files of the document, the model's first. A multi-part file
-// (Starts_Multi_Part) gives the document its blocks as Multi_Part_Blocks
-// says; a name that one of them gave a section of its own is not looked
-// for. Sections, Left_Out and Images say what the files gave. With Sections, each file's
+// exists, each once, found by Lists.Search (the model's file in the
+// current directory alone, whose folder the search then takes). An
+// official library part is recorded in Library_Parts, not read. On return
+// Files_To_Scan is empty and Scanned_Files holds the files of the document,
+// the model's first. A multi-part file (Starts_Multi_Part) gives the
+// document its blocks as Multi_Part_Blocks says; a name that one of them
+// gave a section of its own is not looked for, nor reported. Sections,
+// Left_Out and Images say what the files gave. With Sections, each file's
 // section is written as the file is read, so every file is read once; a
 // write that fails is kept by Sections and the scanning goes on.
 //
@@ -93,5 +120,10 @@ private:
 void Scan_Files(const std::string& model_file_name, Scan_Lists& lists,
                 const Document_Output& document, Section_Writer* sections = nullptr,
                 std::size_t block_size = Text_Files::Input_File::Default_Block_Size);
+
+// The role of a name that was not opened: the document's own when one of
+// its local paths is the document's, else missing.
+Document_Output::Input_Role Role_Of_Unopened(const Document_Output& document,
+                                             const Search_Order& search, const std::string& name);
 
 }  // namespace Tessaro

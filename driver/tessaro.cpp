@@ -1,9 +1,11 @@
 #include "driver/tessaro.hpp"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -12,11 +14,14 @@
 #include "driver/command_line_processing.hpp"
 #include "driver/document_output.hpp"
 #include "driver/embedded_images.hpp"
+#include "driver/lookup_report.hpp"
 #include "driver/scan_files.hpp"
 #include "ldraw/subfile_references.hpp"
 #include "support/debugged.hpp"
+#include "support/failures.hpp"
 #include "support/file_system.hpp"
 #include "support/letter_case.hpp"
+#include "support/native_names.hpp"
 #include "support/shown_names.hpp"
 #include "support/signal_cleanup.hpp"
 #include "support/standard_descriptors.hpp"
@@ -31,6 +36,24 @@ namespace {
 constexpr std::string_view Model_Extension = ".ldr";
 // That of multi-part documents, which may be models themselves.
 constexpr std::string_view Document_Extension = ".mpd";
+
+// The library that -library names: its field, or else the folder that
+// LDRAWDIR names, as the LDraw tools agree. Raises Name_Error when
+// LDRAWDIR names none.
+std::string Library_Folder(const Command_Line_Processing& command_line) {
+  if (command_line.Field_Count(Argument_Type::LIBRARY) > 0) {
+    return command_line.Value(Argument_Type::LIBRARY, 1);
+  }
+#if defined(_WIN32)
+  const wchar_t* const value = _wgetenv(L"LDRAWDIR");
+  std::string folder = value != nullptr ? Native_Names::Text_From_Wide(value) : "";
+#else
+  const char* const value = std::getenv("LDRAWDIR");
+  std::string folder = value != nullptr ? value : "";
+#endif
+  if (folder.empty()) throw Name_Error(File_Message("LDRAWDIR", "Not set"));
+  return folder;
+}
 
 }  // namespace
 
@@ -88,18 +111,34 @@ void Main_Procedure(const Program_Arguments& arguments) {
     // Messages go out in blocks from here on; an error channel that cannot
     // take them ends the run now, before any file is made.
     error.Flush();
-    document.Choose(names.MPD_File_Name, command_line.Set(Argument_Type::OVERWRITE),
-                    names.Model_File_Name == names.MPD_File_Name);
-    if (&document.Output() == &Text_Files::Output_File::Standard_Output()) {
+    // A library that is not there ends the run before any file is made.
+    if (command_line.Set(Argument_Type::LIBRARY)) {
+      lists.Search.Set_Library(Library_Folder(command_line));
+      lists.Naming.emplace();
+    }
+    document.Choose(names.MPD_File_Name, command_line.Set(Argument_Type::OVERWRITE));
+    std::optional<Lookup_Report> report;
+    std::uint64_t sections_written = 0;
+    const auto make_report = [&] {
+      if (!lists.Naming) return;
+      report = Report_Lookups(lists);
+      sections_written = static_cast<std::uint64_t>(Name_Lists::Size(lists.Scanned_Files));
+    };
+    if (document.Writes_After_Scan()) {
       // What reaches standard output cannot be taken back, and may share a
-      // terminal or a pipe with the messages: the document follows the
-      // scanning there, each file read a second time.
+      // terminal or a pipe with the messages; a document written in place
+      // loses its old content with its first byte. The document follows
+      // the scanning there, each file read a second time.
       Scan_Files(names.Model_File_Name, lists, document);
-      Collect_Files(lists.Scanned_Files, document);
+      make_report();
+      document.Begin_Writing();
+      Collect_Files(lists.Scanned_Files, document, Text_Files::Input_File::Default_Block_Size,
+                    &lists.Search);
     } else {
       // Each file read once: its section is written as it is scanned.
       Section_Writer sections(document.Output(), true);
       Scan_Files(names.Model_File_Name, lists, document, &sections);
+      make_report();
       Report_Collected_Files(lists.Scanned_Files, sections);
     }
     // The images go after the last section, wherever the document goes.
@@ -109,7 +148,11 @@ void Main_Procedure(const Program_Arguments& arguments) {
     const Image_Places places;
     std::vector<Image_Mention> images_not_found;
     Embed_Images(lists.Images, lists.Sections, places, document.Output(), &images_not_found);
-    document.Finish();
+    // The document is whole: what it cannot hold is said, and is no failure.
+    if (report) report->Put(error, sections_written);
+    // Every message but the last goes out before the document takes its
+    // place: once it has, only "Done." is left to fail.
+    document.Finish(error);
     error.Put_Line("Done.");
   } catch (const Bad_LDraw_Command&) {
     // The document is not complete: the old one stays.

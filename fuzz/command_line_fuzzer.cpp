@@ -29,11 +29,12 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-constexpr std::array<Argument_Type, 3> Arguments = {Argument_Type::HELP, Argument_Type::MODEL,
-                                                    Argument_Type::OVERWRITE};
-constexpr std::array<std::string_view, 3> Names = {"HELP", "MODEL", "OVERWRITE"};
-constexpr std::array<std::string_view, 3> Flags = {"-help", "-model", "-overwrite"};
-constexpr std::array<int, 3> Fields_Allowed = {0, 1, 0};
+constexpr std::array<Argument_Type, 4> Arguments = {
+    Argument_Type::HELP, Argument_Type::MODEL, Argument_Type::OVERWRITE, Argument_Type::LIBRARY};
+constexpr std::array<std::string_view, 4> Names = {"HELP", "MODEL", "OVERWRITE", "LIBRARY"};
+constexpr std::array<std::string_view, 4> Flags = {"-help", "-model", "-overwrite", "-library"};
+constexpr std::array<int, 4> Fewest_Fields = {0, 1, 0, 0};
+constexpr std::array<int, 4> Most_Fields = {0, 1, 0, 1};
 
 // The argument a word names: its first character ignored, blanks around the
 // rest ignored, letter case ignored (the names are plain capitals, which no
@@ -53,8 +54,8 @@ std::optional<std::size_t> Named(const std::string& word) {
 }
 
 struct Expectation {
-  std::array<int, 3> Position{};  // 0 when not given
-  std::array<int, 3> Fields{};
+  std::array<int, 4> Position{};  // 0 when not given
+  std::array<int, 4> Fields{};
   std::string Report;  // empty when creation succeeds
 };
 
@@ -62,7 +63,9 @@ std::string Help_Text() {
   return "Command line arguments for 'tessaro':\r\n\r\n"
          "   -help  - Show this message. [optional flag]\r\n"
          "   -model  <Model file name> [optional, exactly 1 field]\r\n"
-         "   -overwrite  - Don't check if the files allready exists. [optional flag]\r\n\r\n";
+         "   -overwrite  - Don't check if the files allready exists. [optional flag]\r\n"
+         "   -library  <LDraw library folder> - Look there too (or in LDRAWDIR); report files "
+         "found nowhere. [optional, 0 to 1 fields]\r\n\r\n";
 }
 
 Expectation Expect(const std::vector<std::string>& words) {
@@ -84,7 +87,10 @@ Expectation Expect(const std::vector<std::string>& words) {
   }
   std::string problems;
   for (std::size_t i = 0; i < Names.size(); ++i) {
-    if (expected.Position[i] == 0 || expected.Fields[i] == Fields_Allowed[i]) continue;
+    if (expected.Position[i] == 0 ||
+        (expected.Fields[i] >= Fewest_Fields[i] && expected.Fields[i] <= Most_Fields[i])) {
+      continue;
+    }
     problems += (problems.empty() ? "Error. Problems with the command line arguments: " : ", ");
     problems += Flags[i];
   }
@@ -151,6 +157,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (expected.Position[1] > 0) {
     const auto field = static_cast<std::size_t>(expected.Position[1]);  // word after the flag
     Check(reader->Value(Argument_Type::MODEL, 1) == words[field]);
+  }
+  if (expected.Position[3] > 0 && expected.Fields[3] == 1) {
+    const auto field = static_cast<std::size_t>(expected.Position[3]);
+    Check(reader->Value(Argument_Type::LIBRARY, 1) == words[field]);
   }
   return 0;
 }

@@ -35,21 +35,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(extracted == is_reference);
   if (extracted) {
     Check(!name.empty());
-    Check(name.find(' ') == std::string::npos);
+    Check(name.front() != ' ' && name.back() != ' ');
     Check(To_Lower(name) == name);
   } else {
     Check(name == "untouched");
   }
 
   // The name as the line spells it, against the plainest reading: the line
-  // trimmed of spaces, a reference when it starts "1 " and has more, the
-  // name after its last space.
+  // trimmed of spaces, a reference when it starts "1 " and has more; the
+  // name from the start of its fifteenth field, or after its last space
+  // when it has fewer.
   std::string_view trimmed = line;
   while (!trimmed.empty() && trimmed.front() == ' ') trimmed.remove_prefix(1);
   while (!trimmed.empty() && trimmed.back() == ' ') trimmed.remove_suffix(1);
   const bool plain_reference = trimmed.size() > 2 && trimmed.starts_with("1 ");
+  std::size_t fifteenth = std::string_view::npos;
+  int fields = 0;
+  for (std::size_t at = 0; at < trimmed.size(); ++at) {
+    if (trimmed[at] != ' ' && (at == 0 || trimmed[at - 1] == ' ') && ++fields == 15) {
+      fifteenth = at;
+      break;
+    }
+  }
+  const std::size_t plain_start =
+      fifteenth != std::string_view::npos ? fifteenth : trimmed.rfind(' ') + 1;
   const std::string_view plain_name =
-      plain_reference ? trimmed.substr(trimmed.rfind(' ') + 1) : std::string_view();
+      plain_reference ? trimmed.substr(plain_start) : std::string_view();
   const std::string_view spelt = Subfile_Name_Text(line);
   Check(spelt == plain_name);
   Check(spelt.empty() || (spelt.data() >= line.data() && spelt.end() <= line.end()));

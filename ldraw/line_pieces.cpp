@@ -15,6 +15,48 @@ void Reference_Pieces::Clear() {
   Word_Too_Long_ = false;
   Space_Before_Word_ = false;
   Space_Pending_ = false;
+  Fields_ = 0;
+  After_Space_ = false;
+  In_Name_Field_ = false;
+  Long_Name_.clear();
+  Long_Name_Spaces_ = 0;
+  Long_Name_Too_Long_ = false;
+}
+
+namespace {
+
+// The name is the fifteenth field and what follows it.
+constexpr int Fields_Before_Name = 14;
+
+}  // namespace
+
+// Byte by byte, but only over the fourteen fields before a name and the
+// name itself, which no path lets grow long: past that nothing is looked at.
+void Reference_Pieces::Count_Fields(std::string_view piece) {
+  if (Head_ != "1 " || Long_Name_Too_Long_) return;
+  for (const char c : piece) {
+    if (!In_Name_Field_) {
+      if (c == ' ') {
+        After_Space_ = true;
+        continue;
+      }
+      if (!After_Space_) continue;
+      After_Space_ = false;
+      if (++Fields_ <= Fields_Before_Name) continue;
+      In_Name_Field_ = true;
+    }
+    if (c == ' ') {
+      ++Long_Name_Spaces_;
+      continue;
+    }
+    if (Long_Name_.size() + Long_Name_Spaces_ + 1 > Longest_Name_) {
+      Long_Name_Too_Long_ = true;
+      return;
+    }
+    Long_Name_.append(Long_Name_Spaces_, ' ');
+    Long_Name_Spaces_ = 0;
+    Long_Name_ += c;
+  }
 }
 
 void Reference_Pieces::Add(std::string_view piece) {
@@ -27,8 +69,14 @@ void Reference_Pieces::Add(std::string_view piece) {
   while (Head_.size() < 2 && !piece.empty()) {
     Head_ += piece.front();
     piece.remove_prefix(1);
+    if (Head_.size() == 2) {
+      // The head's first character starts the first field.
+      Fields_ = 1;
+      After_Space_ = Head_[1] == ' ';
+    }
   }
   if (piece.empty()) return;
+  Count_Fields(piece);
   const std::size_t last = piece.find_last_not_of(' ');
   if (last == std::string_view::npos) {
     Space_Pending_ = true;
@@ -75,8 +123,18 @@ std::string_view Reference_Pieces::Text() {
 bool Reference_Pieces::Is_Reference() { return Is_Subfile_Command(Text()); }
 
 bool Reference_Pieces::Name(std::string& name) {
-  if (Word_Too_Long_) return false;
-  Extract_Subfile_Name(Text(), name);
+  if (!In_Name_Field_) {
+    if (Word_Too_Long_) return false;
+    Extract_Subfile_Name(Text(), name);
+    return true;
+  }
+  if (Long_Name_Too_Long_) return false;
+  // The head and thirteen short fields before the name: the same name out
+  // of the whole line's rule.
+  Text_.assign(Head_);
+  for (int field = 2; field <= Fields_Before_Name; ++field) Text_ += "0 ";
+  Text_.append(Long_Name_);
+  Extract_Subfile_Name(Text_, name);
   return true;
 }
 

@@ -14,9 +14,10 @@ namespace Tessaro {
 
 // Is this line a sub-file reference, and which name does it give? The
 // reference rules read the first two characters of the trimmed line,
-// whether it is three or more long, and its text after the last space; the
-// words between are dropped as they pass, so a line of any length is held
-// in a few bytes and the name it ends with.
+// whether it is three or more long, how many fields come before its name,
+// and the name: its text after the last space, or all after the fourteenth
+// field when more follow it. The words between are dropped as they pass, so
+// a line of any length is held in a few bytes and the name it ends with.
 class Reference_Pieces {
 public:
   // A name longer than Longest_Name is no file's name: it is not held.
@@ -33,6 +34,7 @@ public:
 
 private:
   void Keep(std::string_view word);
+  void Count_Fields(std::string_view piece);
   std::string_view Text();
 
   std::size_t Longest_Name_;
@@ -41,6 +43,14 @@ private:
   bool Word_Too_Long_ = false;
   bool Space_Before_Word_ = false;
   bool Space_Pending_ = false;  // spaces after Word_: trailing, unless a word follows
+  // The fields after the head are counted until the name's field starts;
+  // from there on, all of the line that is not trailing spaces is the name.
+  int Fields_ = 0;
+  bool After_Space_ = false;
+  bool In_Name_Field_ = false;
+  std::string Long_Name_;
+  std::size_t Long_Name_Spaces_ = 0;  // after Long_Name_: trailing, unless a word follows
+  bool Long_Name_Too_Long_ = false;
   std::string Text_;
 };
 

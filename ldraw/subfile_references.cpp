@@ -16,6 +16,44 @@ bool Is_Reference(std::string_view trimmed) {
   return trimmed.size() > 2 && trimmed[0] == '1' && trimmed[1] == ' ';
 }
 
+// The published line format: the name is the fifteenth space-separated
+// field and all that follows it, its own spaces included.
+constexpr int Fields_Before_Name = 14;
+
+// Where the fifteenth field of Trimmed starts, looked for before Before (the
+// start of its last word): npos when fewer than fifteen fields start there.
+// The line neither begins nor ends with a space, so its first byte starts a
+// field, and a field starts at every byte that is no space after one.
+std::size_t Fifteenth_Field(std::string_view trimmed, std::size_t before) {
+  const char* const data = trimmed.data();
+  int fields = 1;
+  std::size_t at = 1;
+  constexpr std::size_t Word = sizeof(std::uint64_t);
+  constexpr std::uint64_t Low_Bits = 0x7F7F7F7F7F7F7F7Fu;
+  constexpr std::uint64_t High_Bits = 0x8080808080808080u;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Eight bytes at a time while the count stays short of the name: the
+    // starts are the bytes that are no space after a byte that is one.
+    std::uint64_t space_before = data[0] == ' ' ? 0x80u : 0u;
+    for (; at + Word <= before; at += Word) {
+      std::uint64_t word;
+      std::memcpy(&word, data + at, Word);
+      const std::uint64_t spaces_zero = word ^ 0x2020202020202020u;
+      const std::uint64_t spaces =
+          ~(((spaces_zero & Low_Bits) + Low_Bits) | spaces_zero | Low_Bits);
+      const std::uint64_t starts = ~spaces & High_Bits & ((spaces << 8) | space_before);
+      const int count = std::popcount(starts);
+      if (fields + count > Fields_Before_Name) break;
+      fields += count;
+      space_before = (spaces >> 56) & 0x80u;
+    }
+  }
+  for (; at < before; ++at) {
+    if (data[at] != ' ' && data[at - 1] == ' ' && ++fields > Fields_Before_Name) return at;
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace
 
 bool Is_Subfile_Command(std::string_view line) {
@@ -28,8 +66,9 @@ bool Is_Subfile_Command(std::string_view line) {
   }
 }
 
-// Every reference passes here: the name, which ends the line, is found from
-// the end a word at a time.
+// Every reference passes here: the last word is found from the end a word
+// at a time, and only when more than fourteen fields stand before it does
+// the name reach further back.
 std::string_view Subfile_Name_Text(std::string_view line) {
   const std::string_view trimmed = Trim_Spaces(line);
   if (!Is_Reference(trimmed)) return {};
@@ -40,6 +79,7 @@ std::string_view Subfile_Name_Text(std::string_view line) {
   std::size_t name = end;
   constexpr std::size_t Word = sizeof(std::uint64_t);
   constexpr std::uint64_t Low_Bits = 0x7F7F7F7F7F7F7F7Fu;
+  bool found = false;
   for (; name >= Word; name -= Word) {
     std::uint64_t word;
     std::memcpy(&word, data + name - Word, Word);
@@ -54,11 +94,15 @@ std::string_view Subfile_Name_Text(std::string_view line) {
                                   ? Word - static_cast<std::size_t>(std::countr_zero(spaces)) / 8
                                   : Word - static_cast<std::size_t>(std::countl_zero(spaces)) / 8;
       name = name - Word + after_last;
-      return trimmed.substr(name);
+      found = true;
+      break;
     }
   }
-  while (data[name - 1] != ' ') --name;
-  return trimmed.substr(name);
+  if (!found) {
+    while (data[name - 1] != ' ') --name;
+  }
+  const std::size_t fifteenth = Fifteenth_Field(trimmed, name);
+  return trimmed.substr(fifteenth == std::string_view::npos ? name : fifteenth);
 }
 
 bool Find_Subfile_Name(std::string_view line, std::string& name) {

@@ -17,8 +17,10 @@ public:
 // begins with "1 ": a sub-file reference. The numeric fields are not examined.
 bool Is_Subfile_Command(std::string_view line);
 
-// The referenced file name: the text after the last space of the trimmed
-// line, in lower case. Raises Bad_LDraw_Command, leaving Name untouched, when
+// The referenced file name, in lower case: of a trimmed line of more than
+// fourteen space-separated fields, all that follows the fourteenth field and
+// the spaces after it (inner spaces kept); of a shorter one, the text after
+// its last space. Raises Bad_LDraw_Command, leaving Name untouched, when
 // Line is no sub-file reference.
 void Extract_Subfile_Name(std::string_view line, std::string& name);
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 
 namespace Tessaro {
 
@@ -15,5 +17,16 @@ bool Spin_Until(const Condition& condition, std::chrono::microseconds period) {
   }
   return true;
 }
+
+// Puts the thread to sleep while Word holds Old, until Wake_All is called on
+// it; it may also wake for nothing. The waits of the standard atomics do
+// this where the system waits on a word itself; elsewhere the runtime's own
+// may miss a wake that comes just as they fall asleep, so the system's wait
+// on an address is asked directly there.
+void Sleep_While(const std::atomic<std::uint64_t>& word, std::uint64_t old) noexcept;
+void Sleep_While(const std::atomic<bool>& word, bool old) noexcept;
+// Wakes every thread asleep on Word, once it was changed.
+void Wake_All(std::atomic<std::uint64_t>& word) noexcept;
+void Wake_All(std::atomic<bool>& word) noexcept;
 
 }  // namespace Tessaro

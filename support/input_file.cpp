@@ -79,6 +79,7 @@ bool Input_File::Open_If_Present(const std::string& name, std::string& absence) 
   Descriptor_ = opening.Descriptor;
   Owns_Descriptor_ = true;
   Take_Regular_File(opening.Size, opening.Identity);
+  Modified_ = opening.Modified;
   Left_ = opening.Size;
   try {
     Name_ = name;
@@ -222,6 +223,20 @@ void Input_File::Rewind() {
   Left_ = Size_;
 }
 
+void Input_File::Check_Unchanged() const {
+  // A file of no size (those of /proc) is read as a stream, to its end,
+  // whatever size it then has.
+  if (!Owns_Descriptor_ || Descriptor_ < 0 || !Size_Known_) return;
+  std::uintmax_t size = 0;
+  std::int64_t modified = 0;
+  if (!Readable_Files::Current_State(Descriptor_, size, modified)) {
+    throw Device_Error(File_Message(Name_, System_Reason()));
+  }
+  if (size != Size_ || modified != Modified_) {
+    throw Device_Error(File_Message(Name_, "Changed while it was read"));
+  }
+}
+
 void Input_File::Close() {
   if (Owns_Descriptor_ && Descriptor_ >= 0) Readable_Files::Close(Descriptor_);
   Descriptor_ = -1;
@@ -236,6 +251,7 @@ void Input_File::Close() {
   Holds_Start_ = true;
   Left_ = 0;
   Size_ = 0;
+  Modified_ = 0;
   Size_Known_ = false;
   Positional_ = false;
   Offset_ = 0;

@@ -30,10 +30,11 @@ public:
   Input_File& operator=(const Input_File&) = delete;
 
   // Opens the named regular file and answers true. Answers false, holding
-  // nothing, when the name denotes no file that can be read here: not there,
-  // not a regular file, not readable, or a name the system refuses. Raises
-  // Name_Error ("<name>: <reason>") when the open fails for want of what the
-  // run itself needs (descriptors, memory) or on an I/O error.
+  // nothing, when the name denotes no file here: not there, not a regular
+  // file, or a name the system refuses. Raises Name_Error ("<name>:
+  // <reason>") when the open fails for want of what the run itself needs
+  // (descriptors, memory), on an I/O error, and when the file is there but
+  // may not be read.
   bool Open_If_Present(const std::string& name);
   // The same; when the answer is false, Absence says why in the system's
   // words, or "Not a regular file".
@@ -48,6 +49,13 @@ public:
   // The size of the open file when it was opened.
   std::uint64_t Size() const { return Size_; }
   std::size_t Block_Size() const { return Block_Size_; }
+  // Raises Device_Error ("<name>: Changed while it was read") when the
+  // file opened by name is no longer of the size and the time of change it
+  // had when it was opened: what was read of it may be a mixture of two
+  // contents, or cut short. Asked once it was read; for files held whole or
+  // read beside another, which have no descriptor of their own, it does
+  // nothing.
+  void Check_Unchanged() const;
 
   // A small regular file read whole ahead of its turn, perhaps on another
   // thread, so that its turn costs no open and no read.
@@ -233,13 +241,14 @@ private:
   std::string Name_;
   File_Identity Identity_;
   std::unique_ptr<char[]> Buffer_;
-  std::size_t Start_ = 0;    // first unread byte in Buffer_
-  std::size_t Limit_ = 0;    // end of the valid bytes in Buffer_
-  bool In_Line_ = false;     // pieces of the current line are still to come
-  bool Holds_Start_ = true;  // the block still holds every byte read, from the first
-  std::uint64_t Left_ = 0;   // bytes of a regular file not yet read, of its size at opening
-  std::uint64_t Size_ = 0;   // of a regular file, at opening
-  bool Positional_ = false;  // reads at Offset_, leaving the descriptor's position alone
+  std::size_t Start_ = 0;      // first unread byte in Buffer_
+  std::size_t Limit_ = 0;      // end of the valid bytes in Buffer_
+  bool In_Line_ = false;       // pieces of the current line are still to come
+  bool Holds_Start_ = true;    // the block still holds every byte read, from the first
+  std::uint64_t Left_ = 0;     // bytes of a regular file not yet read, of its size at opening
+  std::uint64_t Size_ = 0;     // of a regular file, at opening
+  std::int64_t Modified_ = 0;  // of a file opened by name, at opening
+  bool Positional_ = false;    // reads at Offset_, leaving the descriptor's position alone
   std::uint64_t Offset_ = 0;
   bool Size_Known_ = false;  // false for streams and files that report no size
   std::int64_t Line_ = 1;

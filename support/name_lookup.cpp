@@ -71,15 +71,20 @@ enum class Match { Absent, Exact, Unchecked, Folded };
 struct Reach {
   bool May_Read_Directory;
   bool Must_Check;  // answer Exact or Absent, never Unchecked
+  // A name that the listing holds is taken as there, without a look at it.
+  bool Trusts_Listing;
 };
 
-constexpr Reach Without_Reading{false, false};
-constexpr Reach Deciding{true, true};
+constexpr Reach Without_Reading{false, false, false};
+constexpr Reach Deciding{true, true, false};
+constexpr Reach Listed{true, true, true};
 
 struct Found {
   Match How = Match::Absent;
   std::string Native;
 };
+
+}  // namespace
 
 // What a directory held when it was read. Most names are spelt as their own
 // lower-cased form: those are kept as hashes only, 8 bytes a name. A name
@@ -114,10 +119,21 @@ struct Listing {
   }
 };
 
+namespace {
+
+// Where the file system folds letter case itself, what a directory held,
+// lower-cased: a library's names are answered from it, not each asked of the
+// file system.
+struct Folded_Listing {
+  bool Usable = false;             // false: each name is asked of the file system
+  std::vector<std::string> Lower;  // sorted
+};
+
 struct State {
-  std::unordered_map<std::string, Listing> Listings;   // by directory prefix on disk
-  std::unordered_map<std::string, Found> Directories;  // by directory prefix as formed
-  std::string Key;                                     // reused for every lookup
+  std::unordered_map<std::string, Folded_Listing> Folded;  // by lower-cased directory
+  std::unordered_map<std::string, Listing> Listings;       // by directory prefix on disk
+  std::unordered_map<std::string, Found> Directories;      // by directory prefix as formed
+  std::string Key;                                         // reused for every lookup
   // The last answer of Find_For_Reading: a file is asked for several times
   // in a row (is it there, is it the document, open it).
   bool Has_Last = false;
@@ -205,6 +221,21 @@ Listing Read_Listing(const std::string& prefix) {
 
 #endif
 
+}  // namespace
+
+void Listing_Deleter::operator()(Listing* listing) const noexcept { delete listing; }
+
+Listing_Read_Apart Read_Listing_Apart(const std::string& directory) {
+  return Listing_Read_Apart(new Listing(Read_Listing(directory)));
+}
+
+void Adopt_Listing(const std::string& directory, Listing_Read_Apart listing) {
+  if (!listing || !Folds_Case) return;
+  The_State().Listings.try_emplace(directory, std::move(*listing));
+}
+
+namespace {
+
 const Listing* Listing_Of(const std::string& prefix, bool may_read) {
   State& state = The_State();
   const auto known = state.Listings.find(prefix);
@@ -227,7 +258,9 @@ Found Look_In(const std::string& prefix, std::string_view name, Reach reach) {
   std::string& lower = The_State().Key;
   To_Lower(name, lower);
   bool lower_there = listing->May_Hold_Lower(lower);
-  if (lower_there && reach.Must_Check) lower_there = Exists_Literally(prefix + lower);
+  if (lower_there && reach.Must_Check && !reach.Trusts_Listing) {
+    lower_there = Exists_Literally(prefix + lower);
+  }
   const std::vector<std::string>* const capitalised = listing->Capitalised_As(lower);
   if (capitalised != nullptr &&
       std::binary_search(capitalised->begin(), capitalised->end(), name)) {
@@ -316,7 +349,7 @@ bool Find_Spelling(const std::string& name, Reach reach, bool folded_only, std::
   // A name with backslashes has two spellings to choose from: both are
   // decided, so that the literal one is taken only when it is there.
   const bool backslashes = Has_Foreign_Backslash(name);
-  if (backslashes) reach = Deciding;
+  if (backslashes) reach.May_Read_Directory = reach.Must_Check = true;
   Found literal = Find(name, reach);
   Found translated;
   if (literal.How != Match::Exact && backslashes) {
@@ -366,15 +399,86 @@ bool Find_After_Missing(const std::string& name, std::string& native) {
   return Find_Spelling(name, Deciding, true, native);
 }
 
+namespace {
+
+const Folded_Listing& Folded_Listing_Of(const std::string& directory) {
+  State& state = The_State();
+  std::string key = To_Lower(directory);
+  std::replace(key.begin(), key.end(), '\\', '/');
+  const auto known = state.Folded.find(key);
+  if (known != state.Folded.end()) return known->second;
+  Folded_Listing listing;
+  std::error_code error;
+  fs::directory_iterator entry(Native_Names::Native_Path(directory.empty() ? "." : directory),
+                               error);
+  for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
+    const std::u8string name = entry->path().filename().u8string();
+    listing.Lower.push_back(
+        To_Lower(std::string_view(reinterpret_cast<const char*>(name.data()), name.size())));
+  }
+  // Nothing lies in a directory that is not there.
+  listing.Usable = !error || error == std::errc::no_such_file_or_directory ||
+                   error == std::errc::not_a_directory;
+  if (!listing.Usable) listing.Lower.clear();
+  std::sort(listing.Lower.begin(), listing.Lower.end());
+  return state.Folded.emplace(std::move(key), std::move(listing)).first->second;
+}
+
+// Find_Listed where the file system folds case: the name's directory is
+// read once, and its names compared lower-cased. A name of letters beyond
+// ASCII, which the file system may fold further than the program, is asked
+// of it when the listing has no such name.
+bool Find_In_Folded_Listing(const std::string& name, std::string& native) {
+  native = Name_For_Reading(name);
+#if defined(_WIN32)
+  const std::size_t cut = native.find_last_of("\\/");
+#else
+  const std::size_t cut = native.rfind('/');
+#endif
+  const std::size_t base_at = cut == std::string::npos ? 0 : cut + 1;
+  const Folded_Listing& listing = Folded_Listing_Of(native.substr(0, base_at));
+  if (!listing.Usable) return Exists_Literally(native);
+  const std::string_view base = std::string_view(native).substr(base_at);
+  if (std::binary_search(listing.Lower.begin(), listing.Lower.end(), To_Lower(base))) return true;
+  const bool beyond_ascii = std::any_of(
+      base.begin(), base.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  return beyond_ascii && Exists_Literally(native);
+}
+
+}  // namespace
+
+bool Find_Listed(const std::string& name, std::string& native) {
+  if (Native_Names::Names_No_File(name) || Is_Too_Long(name)) return false;
+  if (!Folds_Case) return Find_In_Folded_Listing(name, native);
+  return Find_Spelling(name, Listed, false, native);
+}
+
+bool Find_Directory(const std::string& name, std::string& native) {
+  if (Native_Names::Names_No_File(name) || Is_Too_Long(name)) return false;
+  std::string prefix = name;
+  if (!prefix.ends_with('/')) prefix += '/';
+  if (!Folds_Case) {
+    if (!Is_Directory(prefix)) return false;
+    native = std::move(prefix);
+    return true;
+  }
+  const Found& directory = Resolve_Directory(prefix);
+  if (directory.How == Match::Absent) return false;
+  native = directory.Native;
+  return true;
+}
+
+// A name that no file has is given the spelling a file made under it would
+// have, so that it is known for the document's name when it is that.
 std::string Name_For_Reading(const std::string& name) {
   if (Native_Names::Names_No_File(name)) return name;
   if (Folds_Case) {
     std::string native;
     if (Find_For_Reading(name, native)) return native;
-    return Has_Foreign_Backslash(name) ? Translate_Backslashes(name) : name;
+    return Name_For_Creating(name);
   }
   if (!Has_Foreign_Backslash(name) || Exists_Literally(name)) return name;
-  return Translate_Backslashes(name);
+  return Name_For_Creating(name);
 }
 
 std::string Name_For_Creating(const std::string& name) {
@@ -410,6 +514,7 @@ void Forget() {
   State& state = The_State();
   state.Forget_Last();
   state.Listings.clear();
+  state.Folded.clear();
   state.Directories.clear();
 }
 

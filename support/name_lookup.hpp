@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace Tessaro::Name_Lookup {
@@ -50,6 +51,35 @@ bool Find_For_Reading(const std::string& name, std::string& native);
 // directory and gives a spelling of another letter case to open. False when
 // none has a file.
 bool Find_After_Missing(const std::string& name, std::string& native);
+
+// The name to open for Name, decided from the listings of its directories,
+// each read once if it was not: no open is tried on a guess, so a library
+// of many thousand files answers every name with no call of its own. A name
+// that a listing holds in its own lower case is taken as there. False: no
+// file has it. Where the file system folds case itself, a directory is read
+// once as well and its names compared lower-cased; only a name of letters
+// beyond ASCII that it does not hold is asked of the file system.
+bool Find_Listed(const std::string& name, std::string& native);
+
+// The spelling on disk of the directory Name, by the rules of Find_Listed,
+// ending in '/'. False when no directory has it.
+bool Find_Directory(const std::string& name, std::string& native);
+
+// What a directory held, read apart from the lookup, on any thread, to be
+// handed to it later: a large directory is then read while the run goes on.
+struct Listing;
+struct Listing_Deleter {
+  void operator()(Listing* listing) const noexcept;
+};
+using Listing_Read_Apart = std::unique_ptr<Listing, Listing_Deleter>;
+
+// Reads the directory Directory (on disk, ending in '/') as the lookup reads
+// one, touching nothing of the lookup's own: safe beside it on another thread.
+Listing_Read_Apart Read_Listing_Apart(const std::string& directory);
+
+// Gives the lookup a listing read apart, unless it read that directory
+// itself already.
+void Adopt_Listing(const std::string& directory, Listing_Read_Apart listing);
 
 // The name to open for Name where the caller opens it either way and has
 // settled before that it is there: the answer of Find_For_Reading, or the

@@ -40,6 +40,27 @@ void* Console_Of(std::FILE* stream) {
 constexpr std::size_t Console_Piece = 16 * 1024;
 #endif
 
+// The reason for the failed write of Stream. A C runtime may give
+// "Invalid argument" for a write that the system refused or stopped short
+// (wine's does): on a disk file that is a full disk, as Windows' own
+// runtime says, and on a pipe a reader that has gone, the one way a write
+// to an open pipe fails.
+std::string Write_Failure_Reason(std::FILE* stream) {
+#if defined(_WIN32)
+  const int code = errno;
+  if (code == EINVAL || code == 0) {
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    const DWORD kind = handle == INVALID_HANDLE_VALUE ? FILE_TYPE_UNKNOWN : GetFileType(handle);
+    if (kind == FILE_TYPE_DISK) return System_Reason(ENOSPC);
+    if (kind == FILE_TYPE_PIPE) return System_Reason(EPIPE);
+  }
+  errno = code;
+#else
+  (void)stream;
+#endif
+  return System_Reason();
+}
+
 }  // namespace
 
 Output_File::Output_File() = default;
@@ -166,6 +187,22 @@ void Output_File::Close() {
   if (close_failed) throw Device_Error(File_Message(name, System_Reason()));
 }
 
+void Output_File::Discard() noexcept {
+  if (Kind_ == Kind::Memory) {
+    Kind_ = Kind::Closed;
+    Clear_Collected();
+    return;
+  }
+  if (Kind_ != Kind::File) return;
+  auto& files = Registry();
+  files.erase(std::remove(files.begin(), files.end(), this), files.end());
+  // The stream has no buffer of its own: nothing more reaches the file.
+  std::fclose(Stream_);
+  Stream_ = nullptr;
+  Kind_ = Kind::Closed;
+  Used_ = 0;
+}
+
 bool Output_File::Is_Open() const { return Kind_ != Kind::Closed; }
 
 bool Output_File::Is_Terminal() const {
@@ -200,7 +237,7 @@ void Output_File::Write_Raw(const char* data, std::size_t size) {
   const std::size_t written = std::fwrite(data, 1, size, Stream_);
   if (written != size) {
     Failed_ = true;
-    throw Device_Error(File_Message(Name_, System_Reason()));
+    throw Device_Error(File_Message(Name_, Write_Failure_Reason(Stream_)));
   }
 }
 
@@ -213,7 +250,7 @@ void Output_File::Write_Console(std::string_view text, bool whole) {
   errno = 0;
   if (std::fflush(Stream_) != 0) {
     Failed_ = true;
-    throw Device_Error(File_Message(Name_, System_Reason()));
+    throw Device_Error(File_Message(Name_, Write_Failure_Reason(Stream_)));
   }
   std::string pending = std::move(Console_Tail_);
   Console_Tail_.clear();
@@ -264,7 +301,7 @@ void Output_File::Drain() {
   // them before us); push them through so a failure shows here.
   if (Kind_ != Kind::File && Kind_ != Kind::Memory && std::fflush(Stream_) != 0) {
     Failed_ = true;
-    throw Device_Error(File_Message(Name_, System_Reason()));
+    throw Device_Error(File_Message(Name_, Write_Failure_Reason(Stream_)));
   }
 }
 
@@ -349,7 +386,7 @@ void Output_File::Flush() {
   errno = 0;
   if (std::fflush(Stream_) != 0) {
     Failed_ = true;
-    throw Device_Error(File_Message(Name_, System_Reason()));
+    throw Device_Error(File_Message(Name_, Write_Failure_Reason(Stream_)));
   }
 }
 

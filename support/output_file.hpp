@@ -38,6 +38,11 @@ public:
   // Flushes, adds the final terminator where needed and closes. Standard
   // output and standard error are flushed, never closed.
   void Close();
+  // Closes a file without writing anything more into it: what the buffer
+  // holds is dropped, and no terminator is added. For a file whose content
+  // is thrown away, or must stay as it stood. Standard output and standard
+  // error are left as they are.
+  void Discard() noexcept;
   bool Is_Open() const;
   const std::string& Name() const { return Name_; }
   // True when the stream goes to a terminal, where some bytes are commands.

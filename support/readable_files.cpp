@@ -10,6 +10,7 @@
 #include "support/failures.hpp"
 #include "support/name_lookup.hpp"
 #include "support/native_names.hpp"
+#include "support/native_queries.hpp"
 
 #if defined(_WIN32)
 #include <io.h>
@@ -25,13 +26,13 @@ namespace {
 constexpr const char* Not_A_Regular_File = "Not a regular file";
 
 // The reasons for which a name leads to nothing that can be read. Any other
-// failure of the open is the system's own trouble.
+// failure of the open is the system's own trouble, and so is a file that is
+// there but may not be read (EACCES, EPERM): leaving it out would make a
+// document that lacks it pass for whole.
 bool Means_Absent(int code) {
   switch (code) {
     case ENOENT:
     case ENOTDIR:
-    case EACCES:
-    case EPERM:
     case EISDIR:
     case ENAMETOOLONG:
     case EINVAL:
@@ -54,6 +55,24 @@ Opening Absent(int code) {
   opening.Nothing_There = code == ENOENT || code == ENOTDIR;
   return opening;
 }
+
+#if defined(_WIN32)
+bool Is_Directory(const std::string& native) {
+  std::error_code error;
+  return std::filesystem::is_directory(Native_Queries::Status(native, error));
+}
+#endif
+
+#if defined(_WIN32)
+std::int64_t Time_Of(const FILETIME& time) {
+  return static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
+                                   time.dwLowDateTime);
+}
+#else
+std::int64_t Time_Of(const struct stat& status) {
+  return static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+}
+#endif
 
 Opening Absent(std::string_view reason) {
   Opening opening;
@@ -80,6 +99,10 @@ Opening Open(const std::string& name, const std::string& native) {
   if (descriptor < 0) {
     const int code = errno;
     if (Means_Absent(code)) return Absent(code);
+#if defined(_WIN32)
+    // The C runtime refuses to open a directory as access denied.
+    if (code == EACCES && Is_Directory(native)) return Absent(Not_A_Regular_File);
+#endif
     throw Name_Error(File_Message(name, System_Reason()));
   }
   Opening opening;
@@ -96,6 +119,7 @@ Opening Open(const std::string& name, const std::string& native) {
       (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
   opening.Size =
       (static_cast<std::uintmax_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
+  opening.Modified = Time_Of(information.ftLastWriteTime);
 #else
   struct stat status {};
   if (fstat(descriptor, &status) != 0) {
@@ -110,9 +134,28 @@ Opening Open(const std::string& name, const std::string& native) {
   }
   opening.Identity = Identity_Of_Status(status);
   opening.Size = static_cast<std::uintmax_t>(status.st_size);
+  opening.Modified = Time_Of(status);
 #endif
   opening.Descriptor = descriptor;
   return opening;
+}
+
+bool Current_State(int descriptor, std::uintmax_t& size, std::int64_t& modified) noexcept {
+#if defined(_WIN32)
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!GetFileInformationByHandle(reinterpret_cast<HANDLE>(_get_osfhandle(descriptor)),
+                                  &information)) {
+    return false;
+  }
+  size = (static_cast<std::uintmax_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
+  modified = Time_Of(information.ftLastWriteTime);
+#else
+  struct stat status {};
+  if (fstat(descriptor, &status) != 0) return false;
+  size = static_cast<std::uintmax_t>(status.st_size);
+  modified = Time_Of(status);
+#endif
+  return true;
 }
 
 Opening Open_Looked_Up(const std::string& name) {

@@ -2,6 +2,12 @@
 
 #include <cerrno>
 
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 #include "support/failures.hpp"
 #include "support/native_names.hpp"
 #include "support/signal_cleanup.hpp"
@@ -20,12 +26,32 @@ Replacement_File::~Replacement_File() {
 }
 
 void Replacement_File::Open_Direct(const std::string& native) {
-  if (Whole_Only_) throw Name_Error(File_Message(Name_, "Can not be replaced whole"));
   errno = 0;
   std::FILE* stream = Native_Names::Open_Stream(native, "wb");
   if (stream == nullptr) throw Name_Error(File_Message(Name_, System_Reason()));
   Stream_ = stream;
   Staged_ = false;
+}
+
+void Replacement_File::Write_In_Place(int descriptor, bool keep_content) {
+#if defined(_WIN32)
+  std::FILE* stream = _fdopen(descriptor, "wb");
+#else
+  std::FILE* stream = fdopen(descriptor, "wb");
+#endif
+  if (stream == nullptr) {
+    const int code = errno;
+#if defined(_WIN32)
+    _close(descriptor);
+#else
+    close(descriptor);
+#endif
+    throw Name_Error(File_Message(Name_, System_Reason(code)));
+  }
+  Stream_ = stream;
+  Staged_ = false;
+  In_Place_ = descriptor;
+  To_Empty_ = keep_content;
 }
 
 void Replacement_File::Start(const std::string& name, bool may_replace) {
@@ -36,6 +62,8 @@ void Replacement_File::Start(const std::string& name, bool may_replace) {
   Synced_ = false;
   Target_Identity_.reset();
   Target_Is_Link_ = false;
+  In_Place_ = -1;
+  To_Empty_ = false;
 }
 
 std::FILE* Replacement_File::Take_Stream() {
@@ -47,6 +75,8 @@ std::FILE* Replacement_File::Take_Stream() {
 void Replacement_File::Release() noexcept {
   if (Stream_ != nullptr) std::fclose(Stream_);
   Stream_ = nullptr;
+  In_Place_ = -1;
+  To_Empty_ = false;
   Signal_Cleanup::Unregister();
   Close_Descriptors();
   Staged_ = false;

@@ -14,7 +14,10 @@ namespace Tessaro {
 // that fails or is stopped leaves whatever stood there as it was. Where that
 // cannot serve, the target itself is written, as a plain create would: a
 // target that is no regular file (a device, a FIFO), and a directory that
-// takes no new file while the target in it may be written.
+// takes no new file while the target in it may be written, or where the
+// rename over the target would be refused (another user's file in a
+// directory with the sticky bit). The target is opened once, and a regular
+// file written in place keeps its content until Empty_Target.
 class Replacement_File {
 public:
   Replacement_File() = default;
@@ -32,17 +35,23 @@ public:
   // gets a replacement with its permissions.
   void Open(const std::string& name, const std::string& native, bool may_replace);
 
-  // From the next Open on, a target that would be written in place is
-  // refused with Name_Error instead: for a target that the run reads too,
-  // whose content writing in place would destroy before it is read.
-  void Replace_Whole_Only() { Whole_Only_ = true; }
-
   // The stream to write through, handed over once: the caller owns and
   // closes it, checking the close, before Commit.
   std::FILE* Take_Stream();
 
   // False when the target itself is written.
   bool Is_Staged() const { return Staged_; }
+  // True when the target is a regular file written in place that still
+  // holds its old content: nothing may be written before Empty_Target,
+  // which the caller asks once it knows that no input is the target.
+  bool Holds_Old_Content() const { return To_Empty_; }
+  // Empties a target that Holds_Old_Content. Raises Device_Error with the
+  // system's reason when it cannot.
+  void Empty_Target();
+  // True when Native is a symbolic link that leads to the target's own
+  // name: after the run it shows the new file, as the target's name does.
+  // False on Windows.
+  bool Leads_To_Target(const std::string& native) const;
   // The regular file that stood behind the name when Open looked, if any,
   // and whether the name was a symbolic link to it.
   const std::optional<File_Identity>& Target_Identity() const { return Target_Identity_; }
@@ -61,14 +70,20 @@ private:
   // Forgets any earlier target, to write Name next.
   void Start(const std::string& name, bool may_replace);
   void Open_Direct(const std::string& native);
+  // Writes the target through Descriptor, open on it for writing; with
+  // Keep_Content, a regular file that Empty_Target empties later.
+  void Write_In_Place(int descriptor, bool keep_content);
   bool Create_Temporary(unsigned mode);
   void Sync();
   void Replace_Target();
   void Link_Without_Replacing();
 #if defined(_WIN32)
   void Move_To_Target(unsigned long flags);
+  void Write_Through_Handle(void* handle, bool keep_content);
 #else
   bool Link_New();
+  void Rename_Temporary();
+  bool Rename_Is_Refused(const struct stat& target) const;
 #endif
   // Closes what the platform holds open for the staged file.
   void Close_Descriptors() noexcept;
@@ -81,12 +96,13 @@ private:
   std::string Name_;
   bool Staged_ = false;
   bool May_Replace_ = false;
-  bool Whole_Only_ = false;
   bool Replaces_ = false;  // a regular file stood under the target name
   bool Synced_ = false;
   std::optional<File_Identity> Target_Identity_;
   bool Target_Is_Link_ = false;
   std::FILE* Stream_ = nullptr;
+  int In_Place_ = -1;              // the target's descriptor when it is written in place
+  bool To_Empty_ = false;          // Holds_Old_Content
   int File_ = -1;                  // the temporary file's descriptor
   std::string Temporary_Name_;     // empty for an unnamed file
   std::string Target_Path_;        // the target, links followed

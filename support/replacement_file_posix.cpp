@@ -86,28 +86,90 @@ void Replacement_File::Open(const std::string& name, const std::string& native, 
   unsigned mode = 0666;
   // Opening for writing asks the system whether the target may be written,
   // without changing it: a protected document stays refused, and renaming
-  // never becomes a way around its protection.
-  const int target = open(Target_Path_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  // never becomes a way around its protection. The target is opened once
+  // only: a FIFO's reader would take a second open for a writer that came
+  // and went.
+  int target = open(Target_Path_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (target < 0 && errno == ENXIO) {
+    // A FIFO without a reader waits for one, as writing a FIFO does; a
+    // socket is refused.
+    do {
+      target = open(Target_Path_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    } while (target < 0 && errno == EINTR);
+    if (target < 0) throw Name_Error(File_Message(name, System_Reason()));
+    return Write_In_Place(target, false);
+  }
+  if (target < 0 && errno != ENOENT) throw Name_Error(File_Message(name, System_Reason()));
+  struct stat status {};
   if (target >= 0) {
-    struct stat status {};
-    const bool known = fstat(target, &status) == 0;
-    close(target);
-    if (!known || !S_ISREG(status.st_mode)) return Open_Direct(native);
+    if (fstat(target, &status) != 0) {
+      const int code = errno;
+      close(target);
+      throw Name_Error(File_Message(name, System_Reason(code)));
+    }
+    if (!S_ISREG(status.st_mode)) {
+      // A device or a FIFO with its reader: written as it is, blocking.
+      const int flags = fcntl(target, F_GETFL);
+      if (flags < 0 || fcntl(target, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int code = errno;
+        close(target);
+        throw Name_Error(File_Message(name, System_Reason(code)));
+      }
+      return Write_In_Place(target, false);
+    }
     Replaces_ = true;
     mode = status.st_mode & 07777;
     Target_Identity_ = Identity_Of_Status(status);
-  } else if (errno == ENXIO) {
-    // A FIFO without a reader, or a socket: written in place, as before.
-    return Open_Direct(native);
-  } else if (errno != ENOENT) {
-    throw Name_Error(File_Message(name, System_Reason()));
   }
   Directory_ = Open_Directory(Directory_Part(Target_Path_));
-  if (Directory_ < 0) throw Name_Error(File_Message(name, System_Reason()));
-  if (!Create_Temporary(mode)) {
-    Release();
-    return Open_Direct(native);
+  if (Directory_ < 0) {
+    const int code = errno;
+    if (target >= 0) close(target);
+    throw Name_Error(File_Message(name, System_Reason(code)));
   }
+  if (target >= 0 && Rename_Is_Refused(status)) {
+    Release();
+    return Write_In_Place(target, true);
+  }
+  bool staged = false;
+  try {
+    staged = Create_Temporary(mode);
+  } catch (...) {
+    if (target >= 0) close(target);
+    throw;
+  }
+  if (staged) {
+    if (target >= 0) close(target);
+    return;
+  }
+  Release();
+  if (target >= 0) return Write_In_Place(target, true);
+  Open_Direct(native);
+}
+
+// In a directory with the sticky bit, only the owner of a file, the owner
+// of the directory or the administrator may rename over it: the rename of
+// a finished document over another user's file would fail at the end of
+// the run, once all the work is done.
+bool Replacement_File::Rename_Is_Refused(const struct stat& target) const {
+  struct stat directory {};
+  if (fstat(Directory_, &directory) != 0 || (directory.st_mode & S_ISVTX) == 0) return false;
+  const uid_t user = geteuid();
+  return user != 0 && target.st_uid != user && directory.st_uid != user;
+}
+
+bool Replacement_File::Leads_To_Target(const std::string& native) const {
+  bool was_link = false;
+  const std::string path = Follow_Links(native, was_link);
+  if (!was_link) return false;
+  const std::optional<Name_Place> place = Place_Of(path);
+  return place && place == Place_Of(Target_Path_);
+}
+
+void Replacement_File::Empty_Target() {
+  if (!To_Empty_) return;
+  if (ftruncate(In_Place_, 0) != 0) throw Device_Error(File_Message(Name_, System_Reason()));
+  To_Empty_ = false;
 }
 
 bool Replacement_File::Create_Temporary(unsigned mode) {
@@ -181,10 +243,7 @@ void Replacement_File::Replace_Target() {
     if (Temporary_Name_.empty()) Fail_Commit(EEXIST, true);
   }
 #endif
-  if (renameat(Directory_, Temporary_Name_.c_str(), Directory_, Target_Last_.c_str()) != 0) {
-    Fail_Commit(errno, true);
-  }
-  Temporary_Name_.clear();
+  Rename_Temporary();
 }
 
 // Names the file only where no file stands: a file that appeared under the
@@ -200,13 +259,19 @@ void Replacement_File::Link_Without_Replacing() {
   }
 #endif
 #if defined(RENAME_NOREPLACE)
-  result = renameat2(Directory_, Temporary_Name_.c_str(), Directory_, Target_Last_.c_str(),
-                     RENAME_NOREPLACE);
-  if (result == 0) {
-    Temporary_Name_.clear();
-    return;
+  int code = 0;
+  {
+    const Signal_Cleanup::Signals_Held held;
+    result = renameat2(Directory_, Temporary_Name_.c_str(), Directory_, Target_Last_.c_str(),
+                       RENAME_NOREPLACE);
+    if (result == 0) {
+      Temporary_Name_.clear();
+      Signal_Cleanup::Unregister();
+      return;
+    }
+    code = errno;
   }
-  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) Fail_Commit(errno, true);
+  if (code != EINVAL && code != ENOSYS && code != ENOTSUP) Fail_Commit(code, true);
 #endif
   // A file system without the exclusive rename: a new hard link is exclusive
   // too.
@@ -246,11 +311,21 @@ bool Replacement_File::Link_New() {
     return false;
   }
 #endif
+  Rename_Temporary();
+  return true;
+}
+
+// The rename and the end of the temporary name's registration are one
+// step: a signal that comes after it finds nothing to remove, whatever
+// happens to that name later.
+void Replacement_File::Rename_Temporary() {
+  const Signal_Cleanup::Signals_Held held;
   if (renameat(Directory_, Temporary_Name_.c_str(), Directory_, Target_Last_.c_str()) != 0) {
-    Fail_Commit(errno, true);
+    const int code = errno;
+    Fail_Commit(code, true);
   }
   Temporary_Name_.clear();
-  return true;
+  Signal_Cleanup::Unregister();
 }
 
 }  // namespace Tessaro

@@ -58,6 +58,9 @@ int Code_Of(DWORD error) {
       return EISDIR;
     case ERROR_NOT_SAME_DEVICE:
       return EXDEV;
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+      return EPIPE;
     default:
       return EIO;
   }
@@ -92,21 +95,56 @@ void Replacement_File::Open(const std::string& name, const std::string& native, 
   }
   // Opening for writing asks the system whether the target may be written,
   // without changing it; only a missing file, not a missing directory nor a
-  // name the system refuses, means a new document.
+  // name the system refuses, means a new document. The target is opened
+  // once, and written through that handle when it is written in place.
   const HANDLE target = CreateFileW(Native_Names::Native_Path(native).c_str(), GENERIC_WRITE,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (target != INVALID_HANDLE_VALUE) {
-    Target_Identity_ = Identity_Of_Handle(target);
-    CloseHandle(target);
-    // A device or a pipe: written in place.
-    if (!Target_Identity_) return Open_Direct(native);
-    Replaces_ = true;
-  } else if (const DWORD error = GetLastError(); error != ERROR_FILE_NOT_FOUND) {
-    throw Name_Error(File_Message(name, System_Reason(Code_Of(error))));
+  if (target == INVALID_HANDLE_VALUE) {
+    if (const DWORD error = GetLastError(); error != ERROR_FILE_NOT_FOUND) {
+      throw Name_Error(File_Message(name, System_Reason(Code_Of(error))));
+    }
+    if (!Create_Temporary(0)) Open_Direct(native);
+    return;
   }
-  if (!Create_Temporary(0)) return Open_Direct(native);
+  Target_Identity_ = Identity_Of_Handle(target);
+  // A device or a pipe: written in place.
+  if (!Target_Identity_) return Write_Through_Handle(target, false);
+  Replaces_ = true;
+  bool staged = false;
+  try {
+    staged = Create_Temporary(0);
+  } catch (...) {
+    CloseHandle(target);
+    throw;
+  }
+  if (staged) {
+    CloseHandle(target);
+    return;
+  }
+  Write_Through_Handle(target, true);
 }
+
+void Replacement_File::Write_Through_Handle(void* handle, bool keep_content) {
+  const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), 0);
+  if (descriptor < 0) {
+    CloseHandle(handle);
+    throw Name_Error(File_Message(Name_, System_Reason(EMFILE)));
+  }
+  Write_In_Place(descriptor, keep_content);
+}
+
+void Replacement_File::Empty_Target() {
+  if (!To_Empty_) return;
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(In_Place_));
+  LARGE_INTEGER start{};
+  if (SetFilePointerEx(handle, start, nullptr, FILE_BEGIN) == 0 || SetEndOfFile(handle) == 0) {
+    throw Device_Error(File_Message(Name_, System_Reason(Code_Of(GetLastError()))));
+  }
+  To_Empty_ = false;
+}
+
+bool Replacement_File::Leads_To_Target(const std::string&) const { return false; }
 
 bool Replacement_File::Create_Temporary(unsigned) {
   const std::string directory = Directory_Part(Target_Path_);

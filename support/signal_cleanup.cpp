@@ -33,7 +33,7 @@ bool Installed = false;
 #if defined(_WIN32)
 constexpr int Signals[] = {SIGINT, SIGTERM, SIGBREAK};
 #else
-constexpr int Signals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+constexpr int Signals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT};
 #endif
 
 // Only calls that are safe in a signal handler: the removal and re-raising
@@ -104,6 +104,12 @@ bool Register(int directory_descriptor, const char* name) noexcept {
 void Unregister() noexcept { Armed = 0; }
 
 void Remove_Registered() noexcept { Remove_Armed(); }
+
+void Ignore_File_Size_Limit() noexcept {
+#if defined(SIGXFSZ)
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
 
 #if defined(_WIN32)
 Signals_Held::Signals_Held() noexcept = default;

@@ -2,10 +2,10 @@
 
 namespace Tessaro::Signal_Cleanup {
 
-// From now on an interrupt, a termination, a hang-up or a broken pipe first
-// removes the file registered below, then ends the process as the signal
-// would have. A signal that was ignored when the process started stays
-// ignored. Installing twice changes nothing.
+// From now on an interrupt, a termination, a hang-up, a broken pipe or a
+// quit (SIGQUIT, not on Windows) first removes the file registered below,
+// then ends the process as the signal would have. A signal that was ignored when the process
+// started stays ignored. Installing twice changes nothing.
 void Install();
 
 // The file to remove: Name in the directory open on Directory_Descriptor (a
@@ -19,6 +19,11 @@ void Unregister() noexcept;
 // Removes the registered file now, for an end of the process that no
 // destructor sees.
 void Remove_Registered() noexcept;
+
+// From now on a write beyond the limit on a file's size fails (EFBIG) as
+// any failed write does, instead of ending the process before it can
+// remove what it made. Where there is no such limit it does nothing.
+void Ignore_File_Size_Limit() noexcept;
 
 // Holds the signals back for its lifetime, so that a file can be created and
 // registered as one step: a file registered before it is made might be

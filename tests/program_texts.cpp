@@ -51,6 +51,8 @@ std::string Help_Text(const std::string& program_name) {
               "   -help  - Show this message. [optional flag]\n"
               "   -model  <Model file name> [optional, exactly 1 field]\n"
               "   -overwrite  - Don't check if the files allready exists. [optional flag]\n"
+              "   -library  <LDraw library folder> - Look there too (or in LDRAWDIR); report "
+              "files found nowhere. [optional, 0 to 1 fields]\n"
               "\n");
 }
 

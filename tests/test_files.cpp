@@ -50,7 +50,9 @@ std::string Read_File(const std::string& path) {
 
 std::map<std::string, std::string> Snapshot(const fs::path& directory) {
   std::map<std::string, std::string> entries;
-  for (const auto& entry : fs::recursive_directory_iterator(directory)) {
+  // A directory closed to the user who runs the tests shows as such.
+  for (const auto& entry :
+       fs::recursive_directory_iterator(directory, fs::directory_options::skip_permission_denied)) {
     const auto status = entry.symlink_status();
     std::string content = "<other>";
     if (fs::is_symlink(status)) {

@@ -82,7 +82,7 @@ TEST(Collect_Files, LinesReadInPiecesGiveTheDocumentOfWholeLines) {
     Document_Output document;
     document.Choose("out.mpd", true);
     Collect_Files(names, document, block_size);
-    document.Finish();
+    document.Finish(Text_Files::Current_Error());
     error.Bytes();
     return Read_File("out.mpd");
   };
@@ -139,7 +139,7 @@ Run_Bytes Write_Document(const std::string& document_name, bool one_pass, std::s
       Scan_Files("car.dat", lists, document, nullptr, block_size);
       Collect_Files(lists.Scanned_Files, document, block_size);
     }
-    document.Finish();
+    document.Finish(Text_Files::Current_Error());
   } catch (const Failure& failure) {
     bytes.Failure = failure.Full_Name() + " " + failure.Message();
     try {

@@ -66,5 +66,25 @@ TEST(Pass_Lines, OnlyANameThatRepeatsTheOneBeforeMayBeLeftOut) {
   }
 }
 
+// The line that first names each name, counted from 1 among the lines read,
+// as Pass_Lines reads them: lines longer than the block, names after the
+// fourteenth field, CR LF and LF, a page end (which restarts no count here),
+// and a name no line gives.
+TEST(First_Naming_Lines, CountsTheLinesAsTheyAreRead) {
+  Temporary_Directory directory;
+  const Current_Directory inside(directory.Path());
+  const std::string prefix = "1 16 0 0 0 1 0 0 0 1 0 0 0 1 ";
+  Write_File("model.dat", "0 Model\r\n" + prefix + "Wheel.dat\n" + prefix + "b.dat\r\n\f" + prefix +
+                              std::string(60, ' ') + "My  Part.dat\n0 STEP\n" + prefix +
+                              "wheel.dat\n" + prefix + "last.dat\n");
+  for (const std::size_t block : {Text_Files::Input_File::Default_Block_Size, std::size_t{40}}) {
+    Text_Files::Input_File file(block);
+    file.Open("model.dat");
+    EXPECT_EQ(First_Naming_Lines(file, {"my  part.dat", "wheel.dat", "gone.dat", "last.dat"}),
+              (std::vector<std::int64_t>{4, 2, 0, 7}))
+        << "block " << block;
+  }
+}
+
 }  // namespace
 }  // namespace Tessaro

@@ -2,14 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "driver/file_lines.hpp"
 #include "driver/sections.hpp"
+#include "support/failures.hpp"
 #include "support/input_file.hpp"
 #include "support/output_file.hpp"
 #include "test_files.hpp"
@@ -175,6 +183,101 @@ TEST(Parallel_Lines, AVeryLongLineAmongShortOnesIsReadInTurn) {
   EXPECT_EQ(In_Parallel("model.dat", {0, 4096, 3}), expected);
   EXPECT_EQ(In_Parallel("model.dat", {}), expected);
 }
+
+#if !defined(_WIN32)
+
+// The descriptor of this process that holds the named file open; -1 for
+// none.
+int Descriptor_Of(const std::string& name) {
+  struct stat file {};
+  if (stat(name.c_str(), &file) != 0) return -1;
+  for (int descriptor = 0; descriptor < 1024; ++descriptor) {
+    struct stat open {};
+    if (fstat(descriptor, &open) == 0 && open.st_dev == file.st_dev && open.st_ino == file.st_ino) {
+      return descriptor;
+    }
+  }
+  return -1;
+}
+
+// Once the first name is queued, the file's reads fail as a failing disk's
+// would: its descriptor then holds a directory, which no read can take.
+class Failing_After_First_Name final : public Reference_Queue {
+public:
+  Failing_After_First_Name(int file, int directory) : File_(file), Directory_(directory) {}
+  void Queue(std::string_view) override {
+    if (!Failed_) Failed_ = dup2(Directory_, File_) == File_;
+  }
+  bool Failed() const { return Failed_; }
+
+private:
+  int File_;
+  int Directory_;
+  bool Failed_ = false;
+};
+
+struct Failing_Part {
+  const char* Name;
+  std::string Text;  // its first line names a file
+};
+void PrintTo(const Failing_Part& c, std::ostream* out) { *out << c.Name; }
+
+class Failed_Part : public ::testing::TestWithParam<Failing_Part> {};
+
+// A read that fails in a part after the first, while the threads read
+// others, ends the pass with the failure: every thread is stopped, none
+// is left waiting, nothing is read twice.
+TEST_P(Failed_Part, EndsThePassWithTheFailureOfTheRead) {
+  Temporary_Directory directory;
+  const Current_Directory inside(directory.Path());
+  Write_File("model.dat", GetParam().Text);
+  const int folder = open(".", O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(folder, 0);
+  for (const std::size_t threads : {1, 3}) {
+    Text_Files::Input_File file;
+    file.Open("model.dat");
+    const int descriptor = Descriptor_Of("model.dat");
+    ASSERT_GE(descriptor, 0);
+    Text_Files::Output_File memory;
+    memory.Collect(1024);
+    Section_Writer section(memory, false);
+    Failing_After_First_Name names(descriptor, folder);
+    try {
+      Pass_Lines_In_Parallel(file, names, section, {0, 4096, threads});
+      ADD_FAILURE() << threads << " threads: no failure";
+    } catch (const Device_Error& failure) {
+      EXPECT_EQ(failure.Message(), "model.dat: " + std::string(std::strerror(EISDIR)))
+          << threads << " threads";
+    }
+    EXPECT_TRUE(names.Failed());
+  }
+  close(folder);
+}
+
+// Lines of the given count, each naming a file.
+std::string References(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "1 16 0 0 0 p" + std::to_string(i % 300) + ".dat\r\n";
+  return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, Failed_Part,
+                         ::testing::Values(
+                             // Parts beyond the first few are begun only once the first one's
+                             // names are queued: their reads fail.
+                             Failing_Part{"in_a_part_that_the_threads_share", References(20000)},
+                             // The long line's part comes next, read in its turn by the caller,
+                             // and by a second thread too when it is megabytes long.
+                             Failing_Part{"in_a_long_line_read_in_its_turn",
+                                          References(100) + "0 " + std::string(100 * 1024, 'x') +
+                                              "\n" + References(3000)},
+                             Failing_Part{"in_a_line_of_megabytes_read_beside",
+                                          References(100) + "0 " +
+                                              std::string(5 * 1024 * 1024, 'x') + "\n" +
+                                              References(3000)}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+#endif
 
 }  // namespace
 }  // namespace Tessaro

@@ -132,8 +132,9 @@ TEST(Read_Ahead, EachFileComesToItsTurnAsTheScanAloneFindsIt) {
         Name_Lists::Get(files, Name_Lists::Front, Name_Lists::Next, false);
     Name_Lists::Remove(files, Name_Lists::Front, Name_Lists::Next, false);
     name.assign(held);
-    bool is_there = false;
-    Scanned_Ahead* const scanned = ahead.Next(held, name, files, file, is_there, reason);
+    Search_Order::Found found;
+    Scanned_Ahead* const scanned = ahead.Next(held, name, files, file, found, reason);
+    const bool is_there = found.Where != Search_Order::Place::Nowhere;
     const Turn got = scanned != nullptr ? Taken_Ahead(*scanned, name, Block)
                                         : Scanned_In_Turn(is_there, reason, file);
     const Turn expected = Scanned_In_Turn(
@@ -142,9 +143,54 @@ TEST(Read_Ahead, EachFileComesToItsTurnAsTheScanAloneFindsIt) {
     add(1 + random() % 3);
   }
   EXPECT_EQ(next, names.size());
-#if !defined(_WIN32)
   EXPECT_GT(ahead.Handed_Over(), 0u);
-#endif
+}
+
+// Destroyed at any moment of a scan, with reads in flight on every thread,
+// before the ring of slots has come round or after, the read-ahead stops
+// its threads and ends: none takes work it was not given, no two write one
+// slot, and what was handed over before is what the scan alone finds.
+TEST(Read_Ahead, DestroyedWithReadsInFlightStopsItsThreads) {
+  Temporary_Directory directory;
+  const Current_Directory inside(directory.Path());
+  constexpr std::size_t Block = 64 * 1024;
+  std::string lines;
+  while (lines.size() < 8 * 1024) lines += "1 16 0 0 0 1 0 0 0 1 0 0 0 1 part.dat\r\n";
+  // One name in three has no file: its slot is given no work.
+  std::vector<std::string> names;
+  for (int index = 0; index < 700; ++index) {
+    names.push_back("f" + std::to_string(index) + ".dat");
+    if (index % 3 != 1) Write_File(names.back(), "0 FILE " + names.back() + "\n" + lines);
+  }
+  Text_Files::Input_File file(Block);
+  Text_Files::Input_File in_turn(Block);
+  std::string name;
+  std::string reason;
+  std::string reason_in_turn;
+  for (int round = 0; round < 16; ++round) {
+    Queued_Names held_names;
+    Name_Lists::List files;
+    for (const std::string& each : names) {
+      Name_Lists::Insert(files, held_names.Add(each).Name(), Name_Lists::Rear);
+    }
+    const bool with_lines = round % 2 == 0;
+    Read_Ahead ahead(Block, with_lines, 4);
+    for (int taken = 0; taken <= round * 29; ++taken) {
+      const std::string_view held =
+          Name_Lists::Get(files, Name_Lists::Front, Name_Lists::Next, false);
+      Name_Lists::Remove(files, Name_Lists::Front, Name_Lists::Next, false);
+      name.assign(held);
+      Search_Order::Found found;
+      Scanned_Ahead* const scanned = ahead.Next(held, name, files, file, found, reason);
+      const bool is_there = found.Where != Search_Order::Place::Nowhere;
+      Turn got = scanned != nullptr ? Taken_Ahead(*scanned, name, Block)
+                                    : Scanned_In_Turn(is_there, reason, file);
+      Turn expected = Scanned_In_Turn(File_System::Open_If_Exists(in_turn, name, reason_in_turn),
+                                      reason_in_turn, in_turn);
+      if (!with_lines) got.Lines = expected.Lines = "";
+      EXPECT_EQ(got, expected) << "round " << round << ", " << name;
+    }
+  }
 }
 
 }  // namespace

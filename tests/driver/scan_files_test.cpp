@@ -51,7 +51,7 @@ Scan_Result Scan(std::size_t block_size) {
   Document_Output document;
   document.Choose("car.mpd", true);
   Scan_Files("car.dat", lists, document, nullptr, block_size);
-  document.Finish();
+  document.Finish(Text_Files::Current_Error());
   Scan_Result result;
   result.Scanned = Names_Of(lists.Scanned_Files);
   result.Error = error.Bytes();
@@ -158,7 +158,7 @@ TEST_P(Scan_Order, FilesAreTakenBreadthFirstEachOnceAndMakeTheDocument) {
       order = Names_Of(lists.Scanned_Files);
       Collect_Files(lists.Scanned_Files, document);
     }
-    document.Finish();
+    document.Finish(Text_Files::Current_Error());
     EXPECT_EQ(order, c.Order) << (one_pass ? "one pass" : "two phases");
     EXPECT_EQ(error.Bytes(), Scanning(c.Order) + Collecting(c.Order))
         << (one_pass ? "one pass" : "two phases");

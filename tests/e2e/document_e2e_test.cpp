@@ -125,16 +125,26 @@ TEST_F(Run_In_Directory, AnEmptyFileGivesItsHeaderOnly) {
             Crlf("0 FILE car.dat\n1 0 0 0 0 1 0 0 0 1 0 0 0 1 empty.dat\n0 FILE empty.dat\n"));
 }
 
-TEST_F(Run_In_Directory, NamesAreTakenAfterTheLastBlankInLowerCase) {
+// A name is all after the fourteenth field, spaces and runs of them kept;
+// a shorter line names what follows its last space.
+TEST_F(Run_In_Directory, NamesAfterTheFourteenthFieldKeepTheirSpaces) {
   File("car.dat",
-       "1 0 0 0 0 1 0 0 0 1 0 0 0 1 My Part.dat\n"  // part.dat
-       "1 0 0 0 0 1 0 0 0 1 0 0 0 1\tTab.dat\n");   // "1\ttab.dat": no file
+       "1 0 0 0 0 1 0 0 0 1 0 0 0 1 My Part.dat\n"       // "my part.dat"
+       "1 0 0 0 0 1 0 0 0 1 0 0 0 1  Model  #1.ldr  \n"  // "model  #1.ldr"
+       "1 My Part.dat\n"                                 // "part.dat"
+       "1 0 0 0 0 1 0 0 0 1 0 0 0 1\tTab.dat\n");        // "1\ttab.dat": no file
+  File("my part.dat", "0 mine\n");
+  File("model  #1.ldr", "0 model\n");
   File("part.dat", "0 part\n");
   const Run_Result result = Run({"-model", "car"});
   EXPECT_EQ(result.Exit_Status, 0);
   EXPECT_EQ(Document(), Crlf("0 FILE car.dat\n1 0 0 0 0 1 0 0 0 1 0 0 0 1 My Part.dat\n"
-                             "1 0 0 0 0 1 0 0 0 1 0 0 0 1\tTab.dat\n0 FILE part.dat\n0 part\n"));
-  EXPECT_EQ(result.Standard_Error, Progress("car", {"car.dat", "part.dat"}));
+                             "1 0 0 0 0 1 0 0 0 1 0 0 0 1  Model  #1.ldr  \n1 My Part.dat\n"
+                             "1 0 0 0 0 1 0 0 0 1 0 0 0 1\tTab.dat\n"
+                             "0 FILE my part.dat\n0 mine\n0 FILE model  #1.ldr\n0 model\n"
+                             "0 FILE part.dat\n0 part\n"));
+  EXPECT_EQ(result.Standard_Error,
+            Progress("car", {"car.dat", "my part.dat", "model  #1.ldr", "part.dat"}));
 }
 
 TEST_F(Run_In_Directory, NamesAreBytesWithTheirControlCharacters) {

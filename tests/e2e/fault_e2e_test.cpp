@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -17,9 +18,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "run_tessaro.hpp"
@@ -34,6 +37,37 @@ namespace fs = std::filesystem;
 const std::string Car_Announcement = Announcement("car.dat", "car.mpd");
 
 bool Is_Root() { return geteuid() == 0; }
+
+// Limits on memory and descriptors are the sanitizers' undoing, not the
+// program's.
+bool Is_Sanitized() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+  return true;
+#else
+  return false;
+#endif
+#else
+  return false;
+#endif
+}
+
+// A shell head (for Run_Tessaro and Held_Run) that starts the program where
+// Linux makes no file without a name: in a mount namespace of its own
+// without /proc, through which such a file gets its name. The document is
+// then staged under a temporary name, as on file systems without them.
+const std::string No_Unnamed_Files =
+    "exec unshare -m sh -c 'umount -l /proc && exec \"$@\"' sh \"$@\"";
+const char* const Unnamed_Files_Skip =
+    "a mount namespace without /proc needs root, unshare and a Linux program, and no sanitizer, "
+    "which needs /proc to know the stacks it checks";
+
+bool Can_Hide_Unnamed_Files() {
+  return Is_Root() && !Target_Is_Windows() && !Is_Sanitized() &&
+         std::system("command -v unshare >/dev/null 2>&1") == 0;
+}
 
 // A small file system of its own, mounted for the test's life (root only).
 class Tmpfs_Mount {
@@ -111,9 +145,9 @@ TEST_P(Full_File_System, TheDocumentFileReportsTheFailureAndLeavesWhatStoodThere
 
   const Run_Result result = Run_Tessaro(full.string(), {"-model", "car", "-overwrite"});
   EXPECT_EQ(result.Exit_Status, 1);
+  // Windows too names the reason as it is, not as its C runtime may word it.
   EXPECT_EQ(result.Standard_Output,
-            Expected_Report(result.Standard_Output, "TESSARO.IO.DEVICE_ERROR", "car.mpd",
-                            "No space left on device"));
+            Report("TESSARO.IO.DEVICE_ERROR", "car.mpd: No space left on device"));
   EXPECT_EQ(result.Standard_Error,
             Car_Announcement + Scanning({"car.dat"}) + Collecting({"car.dat"}) + Undocumented);
   EXPECT_EQ(Snapshot(full), before);
@@ -226,13 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
         Not_A_File_Case{
             "dangling_link", "gone.dat",
             [](const fs::path& d) { fs::create_symlink("nowhere.dat", d / "gone.dat"); }, false,
-            "No such file or directory"},
-        Not_A_File_Case{"unreadable", "secret.dat",
-                        [](const fs::path& d) {
-                          Write_File((d / "secret.dat").string(), "0 secret\n");
-                          fs::permissions(d / "secret.dat", fs::perms::none);
-                        },
-                        true, "Permission denied"}),
+            "No such file or directory"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // ---------------------------------------------------------------------------
@@ -242,6 +270,7 @@ struct Own_Document_Case {
   const char* Name;
   std::string Reference;  // how the model names its own document
   bool Old_Document;
+  bool Symbolic_Link;  // the reference is a symbolic link to car.mpd
 };
 void PrintTo(const Own_Document_Case& c, std::ostream* out) { *out << c.Name; }
 
@@ -250,7 +279,12 @@ class Own_Document : public Fault, public ::testing::WithParamInterface<Own_Docu
 // The document that will stand under its name is the one being written, so
 // its section is its header, whatever stood there before the run.
 TEST_P(Own_Document, AModelReferringToItsOwnDocumentGetsItsEmptySection) {
+  if (Target_Is_Windows() && GetParam().Symbolic_Link) {
+    GTEST_SKIP() << "a Windows program under wine sees a Linux symbolic link as the file behind "
+                    "it";
+  }
   const std::string reference = GetParam().Reference;
+  if (GetParam().Symbolic_Link) fs::create_symlink("car.mpd", Directory.Path() / reference);
   const std::string model = "0 car\n" + Reference_Prefix + reference + "\n";
   File("car.dat", model);
   if (GetParam().Old_Document) {
@@ -265,10 +299,26 @@ TEST_P(Own_Document, AModelReferringToItsOwnDocumentGetsItsEmptySection) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, Own_Document,
-    ::testing::Values(Own_Document_Case{"over_an_old_document", "car.mpd", true},
-                      Own_Document_Case{"without_an_old_document", "car.mpd", false},
-                      Own_Document_Case{"spelt_otherwise", "./car.mpd", true}),
+    ::testing::Values(Own_Document_Case{"over_an_old_document", "car.mpd", true, false},
+                      Own_Document_Case{"without_an_old_document", "car.mpd", false, false},
+                      Own_Document_Case{"spelt_otherwise", "./car.mpd", true, false},
+                      Own_Document_Case{"through_a_symbolic_link", "sym.mpd", true, true}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// A hard link to the old document keeps the old content after the run: it
+// is an input like any other.
+TEST_F(Fault, AHardLinkToTheOldDocumentIsReadAsItIs) {
+  const std::string model = "0 car\n" + Reference_Prefix + "hard.mpd\n";
+  File("car.dat", model);
+  File("car.mpd", "0 old document\n");
+  fs::create_hard_link(Directory.Path() / "car.mpd", Directory.Path() / "hard.mpd");
+  const Run_Result result = Run({"-model", "car", "-overwrite"});
+  EXPECT_EQ(result.Exit_Status, 0);
+  EXPECT_EQ(result.Standard_Error, Progress("car", {"car.dat", "hard.mpd"}));
+  EXPECT_EQ(Read("car.mpd"),
+            Crlf("0 FILE car.dat\n" + model + "0 FILE hard.mpd\n0 old document\n"));
+  EXPECT_EQ(Read("hard.mpd"), "0 old document\n");
+}
 
 struct Onto_Input_Case {
   const char* Name;
@@ -382,22 +432,6 @@ TEST_F(Fault, ClosedStandardInputDoesNotMatter) {
 // Runs that fail or are stopped while the document is being made leave what
 // stood under its name as it was, and nothing else.
 
-// Limits on memory and descriptors are the sanitizers' undoing, not the
-// program's.
-bool Is_Sanitized() {
-#if defined(__SANITIZE_ADDRESS__)
-  return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  return true;
-#else
-  return false;
-#endif
-#else
-  return false;
-#endif
-}
-
 // The program never started: the system's loader failed for want of a
 // resource that the test took away (to map the libraries, or to make the
 // first thread's TLS, whichever the limit hits first for this binary).
@@ -405,6 +439,27 @@ bool Loader_Failed(const Run_Result& result) {
   return result.Exit_Status == 127 &&
          (result.Standard_Error.find("error while loading shared libraries") != std::string::npos ||
           result.Standard_Error.find("cannot allocate TLS data structures") != std::string::npos);
+}
+
+// Snapshots of large files compared entry by entry: a failure names the
+// entries that differ and their sizes, where a diff of megabytes of their
+// bytes could take all the memory there is.
+void Expect_Same_Entries(const std::map<std::string, std::string>& actual,
+                         const std::map<std::string, std::string>& expected) {
+  for (const auto& [name, bytes] : expected) {
+    const auto found = actual.find(name);
+    if (found == actual.end()) {
+      ADD_FAILURE() << name << " is gone";
+    } else if (found->second != bytes) {
+      ADD_FAILURE() << name << " holds " << found->second.size() << " bytes, not the "
+                    << bytes.size() << " expected";
+    }
+  }
+  for (const auto& entry : actual) {
+    if (!expected.contains(entry.first)) {
+      ADD_FAILURE() << entry.first << " appeared, " << entry.second.size() << " bytes";
+    }
+  }
 }
 
 // A run in progress may have its temporary file beside the document (on
@@ -474,12 +529,17 @@ std::string Many_Long_References() {
 // document's commit above all) comes before that write.
 class Held_Run {
 public:
-  Held_Run(const fs::path& directory, const std::vector<std::string>& words) {
+  // Shell_Head runs in a shell of the program's own just before it starts,
+  // as for Run_Tessaro.
+  Held_Run(const fs::path& directory, const std::vector<std::string>& words,
+           const std::string& shell_head = "") {
     int pipe_ends[2];
     if (pipe2(pipe_ends, O_CLOEXEC) != 0) return;
-    fcntl(pipe_ends[1], F_SETPIPE_SZ, 4096);
+    fcntl(pipe_ends[1], F_SETPIPE_SZ, Pipe_Size);
     Read_End_ = pipe_ends[0];
-    const std::string command = "exec " + Command_Line(words);
+    std::string command = "exec ";
+    if (!shell_head.empty()) command += "sh -c " + Quoted(shell_head + "; exec \"$@\"") + " sh ";
+    command += Command_Line(words);
     const std::string output = Captures_ / "stdout";
     Child_ = fork();
     if (Child_ == 0) {
@@ -525,6 +585,19 @@ public:
     return true;
   }
 
+  // Waits, reading nothing, until the pipe is full: the program is then
+  // held in a write of messages that do not fit. True once it is.
+  bool Held_In_A_Write() const {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+      int unread = 0;
+      if (Child_ <= 0 || ioctl(Read_End_, FIONREAD, &unread) != 0) return false;
+      if (unread >= Pipe_Size) return true;
+      if (std::chrono::steady_clock::now() > give_up) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+
   void Signal(int signal_number) const { kill(Child_, signal_number); }
 
   // Lets the program go on (or, with Close_Error_Channel, breaks its error
@@ -551,6 +624,7 @@ public:
   }
 
 private:
+  static constexpr int Pipe_Size = 4096;
   Temporary_Directory Captures_;
   pid_t Child_ = -1;
   int Read_End_ = -1;
@@ -564,6 +638,7 @@ struct Stop_Case {
   const char* Name;
   int Signal;  // SIGPIPE: the error channel's reader goes away
   bool Old_Document;
+  bool Without_Unnamed_Files;
 };
 void PrintTo(const Stop_Case& c, std::ostream* out) { *out << c.Name; }
 
@@ -574,6 +649,9 @@ TEST_P(Stopped_Run, LeavesWhatStoodUnderTheNameAndNothingElse) {
   if (Target_Is_Windows()) {
     GTEST_SKIP() << "POSIX signals reach a program under wine as no Windows program gets them";
   }
+  if (GetParam().Without_Unnamed_Files && !Can_Hide_Unnamed_Files()) {
+    GTEST_SKIP() << Unnamed_Files_Skip;
+  }
   std::string model = "0 car\n" + Reference_Prefix + "wheel.dat\n" + Many_Long_References();
   for (int i = 0; i < 200000; ++i) model += "0 a line of the model, to make the document large\n";
   File("car.dat", model);
@@ -582,22 +660,28 @@ TEST_P(Stopped_Run, LeavesWhatStoodUnderTheNameAndNothingElse) {
   if (GetParam().Old_Document) File("car.mpd", "old\n");
   const auto before = Snapshot(Directory.Path());
 
-  Held_Run run(Directory.Path(), {"-model", "car", "-overwrite"});
+  // No core file of a quit among the files compared.
+  Held_Run run(
+      Directory.Path(), {"-model", "car", "-overwrite"},
+      GetParam().Without_Unnamed_Files ? "ulimit -c 0; " + No_Unnamed_Files : "ulimit -c 0");
   ASSERT_TRUE(run.Held(Wheel_Scanned));
   if (GetParam().Signal != SIGPIPE) run.Signal(GetParam().Signal);
   const Run_Result result = run.Finish(GetParam().Signal == SIGPIPE);
   EXPECT_EQ(result.Exit_Status, 128 + GetParam().Signal);
-  EXPECT_EQ(Snapshot(Directory.Path()), before);
+  Expect_Same_Entries(Snapshot(Directory.Path()), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, Stopped_Run,
-                         ::testing::Values(Stop_Case{"interrupt", SIGINT, true},
-                                           Stop_Case{"terminate", SIGTERM, false},
-                                           Stop_Case{"hang_up", SIGHUP, true},
-                                           Stop_Case{"broken_pipe", SIGPIPE, true},
-                                           Stop_Case{"kill", SIGKILL, true},
-                                           Stop_Case{"kill_without_old_document", SIGKILL, false}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Signals, Stopped_Run,
+    ::testing::Values(
+        Stop_Case{"interrupt", SIGINT, true, false}, Stop_Case{"terminate", SIGTERM, false, false},
+        Stop_Case{"hang_up", SIGHUP, true, false}, Stop_Case{"broken_pipe", SIGPIPE, true, false},
+        Stop_Case{"quit", SIGQUIT, true, false}, Stop_Case{"kill", SIGKILL, true, false},
+        Stop_Case{"kill_without_old_document", SIGKILL, false, false},
+        Stop_Case{"interrupt_named_temporary", SIGINT, true, true},
+        Stop_Case{"quit_named_temporary", SIGQUIT, true, true},
+        Stop_Case{"quit_named_temporary_without_old_document", SIGQUIT, false, true}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 struct Meanwhile_Case {
   const char* Name;
@@ -780,12 +864,54 @@ TEST_F(Fault, RunningOutOfMemoryAnywhereEndsInTheReport) {
   EXPECT_GT(runs.Succeeded, 0);
 }
 
+// Under a limit of address space that the program fits with a little room,
+// the threads that read ahead start, as many as fit, or none: the run makes
+// the document it makes without the limit, byte for byte. Stacks of
+// megabytes once took the room, and a thread that got one could end the
+// program for want of a few bytes more.
+TEST_F(Fault, ALimitOfAddressSpaceGivesTheDocumentAsWithout) {
+  if (Target_Is_Windows()) GTEST_SKIP() << "wine needs its own address space";
+  if (Is_Sanitized()) GTEST_SKIP() << "the sanitizers reserve address space beyond any limit";
+  // Sub-files of a few kilobytes to a few hundred, which name small parts
+  // that the threads read ahead.
+  std::string model = "0 car\n";
+  for (int sub = 1; sub <= 12; ++sub) {
+    const std::string name = "s" + std::to_string(sub) + ".dat";
+    model += Reference_Prefix + name + "\n";
+    std::string lines = "0 " + name + "\n";
+    for (int line = 0; line < sub * 800; ++line) {
+      lines += Reference_Prefix + "p" + std::to_string(line % 50) + ".dat\n";
+    }
+    File(name, lines);
+  }
+  for (int part = 0; part < 50; ++part) File("p" + std::to_string(part) + ".dat", "0 part\n");
+  File("car.dat", model);
+  const Run_Result unlimited = Run({"-model", "car"});
+  ASSERT_EQ(unlimited.Exit_Status, 0) << unlimited.Standard_Error;
+  const std::string document = Document();
+  // From about half again what the program needs without threads (7.3 MB
+  // here), where no thread of a default stack of 8 MB fits, to past what six
+  // of them need.
+  for (int limit = 11000; limit <= 72000; limit += 250) {
+    fs::remove(Directory.Path() / "car.mpd");
+    const Run_Result limited = Run({"-model", "car"}, "", "ulimit -v " + std::to_string(limit));
+    ASSERT_EQ(limited.Exit_Status, 0) << "ulimit -v " << limit << ": " << limited.Standard_Error;
+    EXPECT_EQ(limited.Standard_Output, unlimited.Standard_Output) << "ulimit -v " << limit;
+    EXPECT_EQ(limited.Standard_Error, unlimited.Standard_Error) << "ulimit -v " << limit;
+    ASSERT_EQ(Document(), document) << "ulimit -v " << limit;
+    // The inputs and the document, and no file left beside them.
+    const auto entries = fs::directory_iterator(Directory.Path());
+    EXPECT_EQ(std::distance(fs::begin(entries), fs::end(entries)), 64) << "ulimit -v " << limit;
+  }
+}
+
 struct Failure_Point {
   const char* Name;
   std::function<void(const fs::path&)> Make;  // what makes the run fail
   std::string Shell_Head;
   int Exit_Status;
   bool Old_Document;
+  std::string Report;  // on standard output; empty: not compared
 };
 void PrintTo(const Failure_Point& c, std::ostream* out) { *out << c.Name; }
 
@@ -794,6 +920,10 @@ class Failed_Run : public Fault, public ::testing::WithParamInterface<Failure_Po
 TEST_P(Failed_Run, LeavesWhatStoodUnderTheNameAndNothingElse) {
   if (Target_Is_Windows() && !GetParam().Shell_Head.empty()) {
     GTEST_SKIP() << "a Linux limit ends wine itself, not the program";
+  }
+  if (GetParam().Shell_Head.find(No_Unnamed_Files) != std::string::npos &&
+      !Can_Hide_Unnamed_Files()) {
+    GTEST_SKIP() << Unnamed_Files_Skip;
   }
   std::string model = "0 car\n" + Reference_Prefix + "wheel.dat\n" + Reference_Prefix + "bad.dat\n";
   for (int i = 0; i < 20000; ++i) model += "0 a line of the model\n";
@@ -804,8 +934,13 @@ TEST_P(Failed_Run, LeavesWhatStoodUnderTheNameAndNothingElse) {
   const auto before = Snapshot(Directory.Path());
   const Run_Result result = Run({"-model", "car", "-overwrite"}, "", GetParam().Shell_Head);
   EXPECT_EQ(result.Exit_Status, GetParam().Exit_Status) << result.Standard_Output;
-  EXPECT_EQ(Snapshot(Directory.Path()), before);
+  if (!GetParam().Report.empty()) {
+    EXPECT_EQ(result.Standard_Output, GetParam().Report);
+  }
+  Expect_Same_Entries(Snapshot(Directory.Path()), before);
 }
+
+const std::string Too_Large = Report("TESSARO.IO.DEVICE_ERROR", "car.mpd: File too large");
 
 void Make_Unreadable_Sub_File(const fs::path& directory) {
   // Reading a process's memory file from its start fails with an I/O error.
@@ -814,14 +949,19 @@ void Make_Unreadable_Sub_File(const fs::path& directory) {
 
 INSTANTIATE_TEST_SUITE_P(
     Points, Failed_Run,
-    ::testing::Values(Failure_Point{"a_sub_file_fails_to_read", Make_Unreadable_Sub_File, "", 1,
-                                    true},
-                      Failure_Point{"a_sub_file_fails_to_read_without_old_document",
-                                    Make_Unreadable_Sub_File, "", 1, false},
-                      Failure_Point{"over_the_file_size_limit", [](const fs::path&) {},
-                                    "ulimit -f 100", 128 + SIGXFSZ, true},
-                      Failure_Point{"over_the_file_size_limit_without_old_document",
-                                    [](const fs::path&) {}, "ulimit -f 100", 128 + SIGXFSZ, false}),
+    ::testing::Values(
+        Failure_Point{"a_sub_file_fails_to_read", Make_Unreadable_Sub_File, "", 1, true, ""},
+        Failure_Point{"a_sub_file_fails_to_read_without_old_document", Make_Unreadable_Sub_File, "",
+                      1, false, ""},
+        Failure_Point{"over_the_file_size_limit", [](const fs::path&) {}, "ulimit -f 100", 1, true,
+                      Too_Large},
+        Failure_Point{"over_the_file_size_limit_without_old_document", [](const fs::path&) {},
+                      "ulimit -f 100", 1, false, Too_Large},
+        Failure_Point{"over_the_file_size_limit_named_temporary", [](const fs::path&) {},
+                      "ulimit -f 100; " + No_Unnamed_Files, 1, true, Too_Large},
+        Failure_Point{"over_the_file_size_limit_named_temporary_without_old_document",
+                      [](const fs::path&) {}, "ulimit -f 100; " + No_Unnamed_Files, 1, false,
+                      Too_Large}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // The error channel a terminal: what it reads, bytes as they came (the
@@ -878,6 +1018,401 @@ TEST_F(Fault, ControlCharactersOfNamesAreEscapedOnATerminalOnly) {
   EXPECT_EQ(on_terminal.Standard_Error, Progress("car", {"car.dat", shown}));
   EXPECT_EQ(Read("car.mpd"), Crlf("0 FILE car.dat\n" + model + "0 FILE " + name + "\n0 x\n"));
 }
+
+// ---------------------------------------------------------------------------
+// Runs with the rights of an ordinary user, who may write some files but not
+// create files beside them, or not read them.
+
+const char* const Second_User_Skip =
+    "a program under wine cannot run as a user that does not own its wine prefix";
+
+// As root the run is Unprivileged_User's; otherwise the suite's own user is
+// an ordinary one already.
+int Ordinary_User() { return Is_Root() ? Unprivileged_User : -1; }
+
+// Lets the ordinary user read and pass through the directory, and write
+// the files in it, but not create files there; undone when it goes.
+class No_New_Files {
+public:
+  explicit No_New_Files(const fs::path& directory) : Directory_(directory) {
+    for (const auto& entry : fs::directory_iterator(directory)) {
+      if (!fs::is_symlink(entry.symlink_status())) {
+        fs::permissions(entry.path(), Read_Write_For_All);
+      }
+    }
+    fs::permissions(directory, fs::perms::owner_read | fs::perms::owner_exec |
+                                   fs::perms::group_read | fs::perms::group_exec |
+                                   fs::perms::others_read | fs::perms::others_exec);
+  }
+  ~No_New_Files() { fs::permissions(Directory_, fs::perms::owner_all, fs::perm_options::add); }
+  No_New_Files(const No_New_Files&) = delete;
+  No_New_Files& operator=(const No_New_Files&) = delete;
+
+  static constexpr fs::perms Read_Write_For_All = fs::perms::owner_read | fs::perms::owner_write |
+                                                  fs::perms::group_read | fs::perms::group_write |
+                                                  fs::perms::others_read | fs::perms::others_write;
+
+private:
+  fs::path Directory_;
+};
+
+struct In_Place_Case {
+  const char* Name;
+  std::function<void(const fs::path&)> Make;  // what stands under car.mpd
+  std::string Report;                         // empty: the run succeeds
+};
+void PrintTo(const In_Place_Case& c, std::ostream* out) { *out << c.Name; }
+
+class In_Place : public Fault, public ::testing::WithParamInterface<In_Place_Case> {};
+
+// The document is written in place: after the scan, and only when no input
+// is the file it writes into.
+TEST_P(In_Place, TheDocumentFollowsTheScanAndNoInputIsWritten) {
+  if (Target_Is_Windows()) GTEST_SKIP() << Second_User_Skip;
+  const std::string model = "0 car\n" + Reference_Prefix + "wheel.dat\n";
+  File("car.dat", model);
+  File("wheel.dat", "0 wheel\n");
+  GetParam().Make(Directory.Path());
+  const No_New_Files rights(Directory.Path());
+  auto expected = Snapshot(Directory.Path());
+  const Run_Result result = Run({"-model", "car", "-overwrite"}, "", "", Ordinary_User());
+  if (GetParam().Report.empty()) {
+    EXPECT_EQ(result.Exit_Status, 0);
+    EXPECT_EQ(result.Standard_Output, "");
+    EXPECT_EQ(result.Standard_Error, Progress("car", {"car.dat", "wheel.dat"}));
+    expected["car.mpd"] = Crlf("0 FILE car.dat\n" + model + "0 FILE wheel.dat\n0 wheel\n");
+  } else {
+    EXPECT_EQ(result.Exit_Status, 1);
+    EXPECT_EQ(result.Standard_Output, Report("TESSARO.IO.NAME_ERROR", GetParam().Report));
+  }
+  EXPECT_EQ(Snapshot(Directory.Path()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Directory_Without_New_Files, In_Place,
+    ::testing::Values(
+        In_Place_Case{"over_an_old_document",
+                      [](const fs::path& d) { Write_File((d / "car.mpd").string(), "old\n"); }, ""},
+        In_Place_Case{"without_an_old_document", [](const fs::path&) {},
+                      "car.mpd: Permission denied"},
+        In_Place_Case{"symbolic_link_to_the_model",
+                      [](const fs::path& d) { fs::create_symlink("car.dat", d / "car.mpd"); },
+                      "car.dat: Is also the document car.mpd through a symbolic link"},
+        In_Place_Case{"symbolic_link_to_a_sub_file",
+                      [](const fs::path& d) { fs::create_symlink("wheel.dat", d / "car.mpd"); },
+                      "wheel.dat: Is also the document car.mpd through a symbolic link"},
+        In_Place_Case{"hard_link_to_the_model",
+                      [](const fs::path& d) { fs::create_hard_link(d / "car.dat", d / "car.mpd"); },
+                      "car.dat: Is also the document car.mpd through a hard link"},
+        In_Place_Case{
+            "hard_link_to_a_sub_file",
+            [](const fs::path& d) { fs::create_hard_link(d / "wheel.dat", d / "car.mpd"); },
+            "wheel.dat: Is also the document car.mpd through a hard link"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// A multi-part model is its own document: written in place, it would be
+// emptied before the document is made of it, so the run fails first.
+TEST_F(Fault, AMultiPartModelThatCanOnlyBeWrittenInPlaceIsKept) {
+  if (Target_Is_Windows()) GTEST_SKIP() << Second_User_Skip;
+  File("kit.mpd", "0 FILE kit.ldr\n" + Reference_Prefix + "wheel.dat\n");
+  File("wheel.dat", "0 wheel\n");
+  const No_New_Files rights(Directory.Path());
+  const auto expected = Snapshot(Directory.Path());
+  const Run_Result result = Run({"-model", "kit.mpd", "-overwrite"}, "", "", Ordinary_User());
+  EXPECT_EQ(result.Exit_Status, 1);
+  EXPECT_EQ(result.Standard_Output,
+            Report("TESSARO.IO.NAME_ERROR", "kit.mpd: Can not be replaced whole"));
+  EXPECT_EQ(Snapshot(Directory.Path()), expected);
+}
+
+struct Sticky_Case {
+  const char* Name;
+  bool Hard_Link_To_The_Model;  // else an old document of its own
+};
+void PrintTo(const Sticky_Case& c, std::ostream* out) { *out << c.Name; }
+
+class Sticky_Directory : public Fault, public ::testing::WithParamInterface<Sticky_Case> {};
+
+// Another user's document that the run may write, in a directory with the
+// sticky bit: no rename may replace it, so it is written in place, as the
+// scan allows, and stays its owner's.
+TEST_P(Sticky_Directory, AnotherUsersDocumentIsWrittenInPlace) {
+  if (!Is_Root()) GTEST_SKIP() << "a document of another user needs root to make";
+  if (Target_Is_Windows()) GTEST_SKIP() << Second_User_Skip;
+  const std::string model = "0 car\n";
+  File("car.dat", model);
+  if (GetParam().Hard_Link_To_The_Model) {
+    fs::create_hard_link(Directory.Path() / "car.dat", Directory.Path() / "car.mpd");
+  } else {
+    File("car.mpd", "old\n");
+  }
+  fs::permissions(Directory.Path() / "car.mpd", No_New_Files::Read_Write_For_All);
+  fs::permissions(Directory.Path(), fs::perms::all | fs::perms::sticky_bit);
+  auto expected = Snapshot(Directory.Path());
+  const Run_Result result = Run({"-model", "car", "-overwrite"}, "", "", Unprivileged_User);
+  if (GetParam().Hard_Link_To_The_Model) {
+    EXPECT_EQ(result.Exit_Status, 1);
+    EXPECT_EQ(result.Standard_Output,
+              Report("TESSARO.IO.NAME_ERROR",
+                     "car.dat: Is also the document car.mpd through a hard link"));
+  } else {
+    EXPECT_EQ(result.Exit_Status, 0);
+    EXPECT_EQ(result.Standard_Error, Progress("car", {"car.dat"}));
+    expected["car.mpd"] = Crlf("0 FILE car.dat\n" + model);
+  }
+  EXPECT_EQ(Snapshot(Directory.Path()), expected);
+  struct stat status {};
+  ASSERT_EQ(stat((Directory.Path() / "car.mpd").c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Other_Users_Document, Sticky_Directory,
+                         ::testing::Values(Sticky_Case{"old_document", false},
+                                           Sticky_Case{"hard_link_to_the_model", true}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+struct Unreadable_Case {
+  const char* Name;
+  std::string Model;  // car.dat
+  std::function<void(const fs::path&)> Make;
+  std::string Unreadable;                   // the name the report gives
+  std::vector<std::string> Scanned_Before;  // empty: the model itself
+};
+void PrintTo(const Unreadable_Case& c, std::ostream* out) { *out << c.Name; }
+
+class Unreadable_File : public Fault, public ::testing::WithParamInterface<Unreadable_Case> {};
+
+// A file that is there but may not be read is no missing file: the run
+// fails as when the system cannot open it, and the old document stays.
+TEST_P(Unreadable_File, FailsTheRunAndChangesNothing) {
+  if (Target_Is_Windows()) GTEST_SKIP() << Second_User_Skip;
+  File("car.dat", GetParam().Model);
+  File("car.mpd", "old\n");
+  fs::permissions(Directory.Path() / "car.mpd", No_New_Files::Read_Write_For_All);
+  GetParam().Make(Directory.Path());
+  // Open to the ordinary user, who may make a new document here.
+  fs::permissions(Directory.Path(), fs::perms::all);
+  const auto before = Snapshot(Directory.Path());
+  const Run_Result result = Run({"-model", "car", "-overwrite"}, "", "", Ordinary_User());
+  EXPECT_EQ(result.Exit_Status, 1);
+  EXPECT_EQ(result.Standard_Output,
+            Crlf("File_System.Exists: Unexpected exception.\n") +
+                Report("TESSARO.IO.NAME_ERROR", GetParam().Unreadable + ": Permission denied"));
+  const std::string scanned = GetParam().Scanned_Before.empty()
+                                  ? ""
+                                  : Car_Announcement + Scanning(GetParam().Scanned_Before);
+  EXPECT_EQ(result.Standard_Error, scanned + Undocumented);
+  EXPECT_EQ(Snapshot(Directory.Path()), before);
+  // Open again, so that the directory can go.
+  if (fs::is_directory(Directory.Path() / "sub")) {
+    fs::permissions(Directory.Path() / "sub", fs::perms::owner_all);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Permissions, Unreadable_File,
+    ::testing::Values(Unreadable_Case{"sub_file",
+                                      "0 car\n" + Reference_Prefix + "wheel.dat\n",
+                                      [](const fs::path& d) {
+                                        Write_File((d / "wheel.dat").string(), "0 wheel\n");
+                                        fs::permissions(d / "wheel.dat", fs::perms::none);
+                                      },
+                                      "wheel.dat",
+                                      {"car.dat"}},
+                      Unreadable_Case{"sub_file_in_a_closed_directory",
+                                      "0 car\n" + Reference_Prefix + "sub/x.dat\n",
+                                      [](const fs::path& d) {
+                                        fs::create_directory(d / "sub");
+                                        Write_File((d / "sub" / "x.dat").string(), "0 x\n");
+                                        fs::permissions(d / "sub", fs::perms::none);
+                                      },
+                                      "sub/x.dat",
+                                      {"car.dat"}},
+                      Unreadable_Case{"model",
+                                      "0 car\n",
+                                      [](const fs::path& d) {
+                                        fs::permissions(d / "car.dat", fs::perms::none);
+                                      },
+                                      "car.dat",
+                                      {}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// A document that may not be read still stands under its name: without
+// -overwrite it is left alone.
+TEST_F(Fault, AnUnreadableDocumentIsNotReplacedUnasked) {
+  if (Target_Is_Windows()) GTEST_SKIP() << Second_User_Skip;
+  const std::string model = "0 car\n";
+  File("car.dat", model);
+  File("car.mpd", "old\n");
+  fs::permissions(Directory.Path() / "car.mpd", fs::perms::none);
+  fs::permissions(Directory.Path(), fs::perms::all);
+  const auto before = Snapshot(Directory.Path());
+  const Run_Result result = Run({"-model", "car"}, "", "", Ordinary_User());
+  EXPECT_EQ(result.Exit_Status, 0);
+  EXPECT_EQ(result.Standard_Output, Crlf("0 FILE car.dat\n" + model));
+  EXPECT_EQ(result.Standard_Error, Progress("car", {"car.dat"}, Existing_File_Line()));
+  EXPECT_EQ(Snapshot(Directory.Path()), before);
+}
+
+// ---------------------------------------------------------------------------
+// The messages of a run go out before its document takes its place.
+
+struct Last_Messages_Case {
+  const char* Name;
+  int Signal;  // 0: the error channel's reader goes away
+  std::string Shell_Head;
+  int Exit_Status;
+  std::string Report;
+};
+void PrintTo(const Last_Messages_Case& c, std::ostream* out) { *out << c.Name; }
+
+class Last_Messages : public Fault, public ::testing::WithParamInterface<Last_Messages_Case> {};
+
+// Held in the write of the messages that the run keeps until its end (more
+// than the pipe holds, less than one block of them): a run that cannot
+// write them, or is stopped meanwhile, keeps the old document.
+TEST_P(Last_Messages, AnErrorChannelThatFailsKeepsTheOldDocument) {
+  if (Target_Is_Windows() && GetParam().Signal != 0) {
+    GTEST_SKIP() << "POSIX signals reach a program under wine as no Windows program gets them";
+  }
+  std::string model = "0 car\n";
+  for (int i = 0; i < 200; ++i) {
+    const std::string name = "p" + std::to_string(i) + ".dat";
+    model += Reference_Prefix + name + "\n";
+    File(name, "0 p\n");
+  }
+  File("car.dat", model);
+  File("car.mpd", "old\n");
+  const auto before = Snapshot(Directory.Path());
+  Held_Run run(Directory.Path(), {"-model", "car", "-overwrite"}, GetParam().Shell_Head);
+  ASSERT_TRUE(run.Held(Car_Announcement));
+  ASSERT_TRUE(run.Held_In_A_Write());
+  if (GetParam().Signal != 0) run.Signal(GetParam().Signal);
+  const Run_Result result = run.Finish(GetParam().Signal == 0);
+  // Windows knows no SIGPIPE: the write fails.
+  const bool ends_in_a_failure = Target_Is_Windows() || GetParam().Exit_Status == 1;
+  EXPECT_EQ(result.Exit_Status, ends_in_a_failure ? 1 : GetParam().Exit_Status);
+  EXPECT_EQ(
+      result.Standard_Output,
+      ends_in_a_failure ? Report("TESSARO.IO.DEVICE_ERROR", "standard error: Broken pipe") : "");
+  EXPECT_EQ(Snapshot(Directory.Path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Error_Channel, Last_Messages,
+    ::testing::Values(Last_Messages_Case{"interrupt", SIGINT, "", 128 + SIGINT, ""},
+                      Last_Messages_Case{"broken_pipe", 0, "", 128 + SIGPIPE, ""},
+                      Last_Messages_Case{"broken_pipe_with_sigpipe_ignored", 0, "trap '' PIPE", 1,
+                                         ""}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// ---------------------------------------------------------------------------
+// A FIFO under the document's name, its reader waiting.
+
+// Reads the FIFO until its writer has gone; what came through it.
+std::string Read_Fifo_Until_Its_Writer_Goes(int fifo,
+                                            const std::function<void(std::size_t)>& seen) {
+  std::string bytes;
+  bool had_writer = false;
+  for (;;) {
+    pollfd readable{fifo, POLLIN, 0};
+    if (poll(&readable, 1, 60000) <= 0) break;
+    char block[65536];
+    const ssize_t got = read(fifo, block, sizeof block);
+    if (got > 0) {
+      had_writer = true;
+      bytes.append(block, static_cast<std::size_t>(got));
+      seen(bytes.size());
+    } else if (got == 0 && (had_writer || (readable.revents & POLLHUP) != 0)) {
+      // End of file: every writer has closed it.
+      break;
+    }
+  }
+  return bytes;
+}
+
+// The program opens the FIFO once: a reader that takes its end of file
+// for the end of the document gets the whole of it.
+TEST_F(Fault, AFifoWithAReaderGetsTheWholeDocumentOnce) {
+  if (Target_Is_Windows()) GTEST_SKIP() << "Windows knows no FIFOs";
+  const std::string model = "0 car\n" + Reference_Prefix + "wheel.dat\n";
+  File("car.dat", model);
+  File("wheel.dat", "0 wheel\n");
+  const fs::path fifo_path = Directory.Path() / "car.mpd";
+  ASSERT_EQ(mkfifo(fifo_path.c_str(), 0644), 0);
+  const int fifo = open(fifo_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(fifo, 0);
+  Run_Result result;
+  std::thread run([&] { result = Run({"-model", "car", "-overwrite"}); });
+  const std::string document = Read_Fifo_Until_Its_Writer_Goes(fifo, [](std::size_t) {});
+  // Gone, the reader leaves no program waiting for the next one.
+  close(fifo);
+  run.join();
+  EXPECT_EQ(result.Exit_Status, 0);
+  EXPECT_EQ(document, Crlf("0 FILE car.dat\n" + model + "0 FILE wheel.dat\n0 wheel\n"));
+}
+
+struct Changed_While_Read_Case {
+  const char* Name;
+  std::function<void(const fs::path&)> Change;
+};
+void PrintTo(const Changed_While_Read_Case& c, std::ostream* out) { *out << c.Name; }
+
+class Changed_While_Read : public Fault,
+                           public ::testing::WithParamInterface<Changed_While_Read_Case> {};
+
+// A large sub-file, read in parts, changes while its section goes into a
+// FIFO that the test reads: the run fails, naming it.
+TEST_P(Changed_While_Read, ALargeSubFileThatChangesFailsTheRun) {
+  if (Target_Is_Windows()) GTEST_SKIP() << "Windows knows no FIFOs";
+  const std::string model = "0 car\n" + Reference_Prefix + "big.dat\n";
+  File("car.dat", model);
+  std::string big;
+  while (big.size() < 12 * 1024 * 1024) big += "0 a line of a large sub-file, read in parts\n";
+  File("big.dat", big);
+  const fs::path fifo_path = Directory.Path() / "car.mpd";
+  ASSERT_EQ(mkfifo(fifo_path.c_str(), 0644), 0);
+  const int fifo = open(fifo_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(fifo, 0);
+  Run_Result result;
+  std::thread run([&] { result = Run({"-model", "car", "-overwrite"}); });
+  bool changed = false;
+  // Changed once a megabyte of its section has come, most of it to come.
+  Read_Fifo_Until_Its_Writer_Goes(fifo, [&](std::size_t size) {
+    if (!changed && size > 1024 * 1024) {
+      GetParam().Change(Directory.Path());
+      changed = true;
+    }
+  });
+  close(fifo);
+  run.join();
+  ASSERT_TRUE(changed);
+  const auto after = Snapshot(Directory.Path());
+  EXPECT_EQ(result.Exit_Status, 1);
+  EXPECT_EQ(result.Standard_Output,
+            Report("TESSARO.IO.DEVICE_ERROR", "big.dat: Changed while it was read"));
+  EXPECT_EQ(Read("car.dat"), model);
+  EXPECT_EQ(after.size(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, Changed_While_Read,
+    ::testing::Values(Changed_While_Read_Case{"truncated",
+                                              [](const fs::path& d) {
+                                                fs::resize_file(d / "big.dat", 100);
+                                              }},
+                      Changed_While_Read_Case{
+                          "rewritten",
+                          [](const fs::path& d) {
+                            const int file = open((d / "big.dat").c_str(), O_WRONLY);
+                            ASSERT_GE(file, 0);
+                            // The same size, other bytes at its end.
+                            ASSERT_EQ(pwrite(file, "0 changed\n", 10,
+                                             static_cast<off_t>(fs::file_size(d / "big.dat")) - 10),
+                                      10);
+                            close(file);
+                          }}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
 }  // namespace Tessaro::Testing

@@ -2,8 +2,12 @@
 
 #include <cstdlib>
 
+#include <filesystem>
+
 #if !defined(_WIN32)
+#include <grp.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace Tessaro::Testing {
@@ -50,7 +54,7 @@ int Exit_Status_Of(int wait_status) {
 }
 
 Run_Result Run_Tessaro(const std::string& directory, const std::vector<std::string>& words,
-                       const std::string& shell_tail, const std::string& shell_head) {
+                       const std::string& shell_tail, const std::string& shell_head, int user) {
   // Captures live outside the run's directory, which tests compare whole.
   const Temporary_Directory captures;
   std::string command = "cd " + Quoted(directory) + " && timeout -k 5 120 ";
@@ -60,7 +64,24 @@ Run_Result Run_Tessaro(const std::string& directory, const std::vector<std::stri
   command += Command_Line(words);
   command += " >" + Quoted(captures / "stdout") + " 2>" + Quoted(captures / "stderr");
   command += " " + shell_tail;
-  const int status = std::system(command.c_str());
+  int status = -1;
+  if (user < 0) {
+    status = std::system(command.c_str());
+  }
+#if !defined(_WIN32)
+  else {
+    // The other user writes the captures.
+    std::filesystem::permissions(captures.Path(), std::filesystem::perms::all);
+    const pid_t child = fork();
+    if (child == 0) {
+      const auto id = static_cast<uid_t>(user);
+      if (setgroups(0, nullptr) != 0 || setgid(id) != 0 || setuid(id) != 0) _exit(126);
+      execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    if (child < 0 || waitpid(child, &status, 0) != child) status = -1;
+  }
+#endif
   Run_Result result;
   result.Standard_Output = Read_File(captures / "stdout");
   result.Standard_Error = Read_File(captures / "stderr");
@@ -85,8 +106,9 @@ void Run_In_Directory::File(const std::string& name, const std::string& bytes) {
 }
 
 Run_Result Run_In_Directory::Run(const std::vector<std::string>& words,
-                                 const std::string& shell_tail, const std::string& shell_head) {
-  return Run_Tessaro(Directory.Path().string(), words, shell_tail, shell_head);
+                                 const std::string& shell_tail, const std::string& shell_head,
+                                 int user) {
+  return Run_Tessaro(Directory.Path().string(), words, shell_tail, shell_head, user);
 }
 
 std::string Run_In_Directory::Read(const std::string& name) { return Read_File(Directory / name); }

@@ -47,9 +47,16 @@ int Exit_Status_Of(int wait_status);
 // Runs the program with Words in Directory, with a time limit; Shell_Tail is
 // appended to the command line as it stands (redirections such as "<&-"),
 // and Shell_Head runs in a shell of the program's own just before it starts
-// ("ulimit -n 5").
+// ("ulimit -n 5"). With a User (a user id, needs root), the run is that
+// user's, in a group of the same number and no other: Directory must let
+// it in.
 Run_Result Run_Tessaro(const std::string& directory, const std::vector<std::string>& words,
-                       const std::string& shell_tail = "", const std::string& shell_head = "");
+                       const std::string& shell_tail = "", const std::string& shell_head = "",
+                       int user = -1);
+
+// A user that owns no file and is in no group that does, for runs that
+// must meet the rights of an ordinary user.
+constexpr int Unprivileged_User = 65534;
 
 // The help text for the program as Tessaro_Command() starts it, CR LF.
 std::string Help_Text();
@@ -67,7 +74,7 @@ protected:
   void File(const std::string& name, const std::string& bytes);
   // Runs the program in the directory, as Run_Tessaro does.
   Run_Result Run(const std::vector<std::string>& words, const std::string& shell_tail = "",
-                 const std::string& shell_head = "");
+                 const std::string& shell_head = "", int user = -1);
   // The bytes of a file of the run's directory.
   std::string Read(const std::string& name);
   // The document a run made.

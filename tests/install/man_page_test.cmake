@@ -52,6 +52,9 @@ if(NOT documented STREQUAL expected)
                       "but the program knows '${table_flags}' and errorlog")
 endif()
 
+# A semicolon would split a line as CMake splits lists: compared as a word.
+string(REPLACE ";" "<semicolon>" summary "${summary}")
+string(REPLACE ";" "<semicolon>" page "${page}")
 string(REGEX MATCHALL "[^\n]+" summary_lines "${summary}")
 foreach(line IN LISTS summary_lines)
   string(STRIP "${line}" line)

@@ -71,7 +71,9 @@ TEST(Reference_Pieces, AnswerAsTheWholeLineForGeneratedLines) {
   Reference_Pieces condensed(Longest_Name);
   int references = 0;
   for (int round = 0; round < 20000; ++round) {
-    std::string line(random() % 24, ' ');
+    // Every other line long enough for about fourteen fields, so that names
+    // after the fourteenth field come as often as last words.
+    std::string line(random() % (round % 2 == 0 ? 24 : 64), ' ');
     for (char& c : line) c = alphabet[random() % alphabet.size()];
     if (random() % 2 == 0) line.insert(random() % std::min<std::size_t>(3, line.size() + 1), "1 ");
     condensed.Clear();
@@ -133,11 +135,24 @@ TEST(Reference_Pieces, KeepTheHeadAndTheNameOnly) {
   Reference_Pieces condensed(Longest_Name);
   std::string name;
   condensed.Add("  1 16");
-  for (int i = 0; i < 10000; ++i) condensed.Add(" 0 1.5 -2");
+  for (int field = 3; field <= 14; ++field) {
+    condensed.Add(" ");
+    for (int i = 0; i < 1000; ++i) condensed.Add("1.5");
+  }
   condensed.Add(" Wheel.DAT  ");
   ASSERT_TRUE(condensed.Is_Reference());
   ASSERT_TRUE(condensed.Name(name));
   EXPECT_EQ(name, "wheel.dat");
+
+  // Past the fourteenth field the rest is the name, which here no path is.
+  condensed.Clear();
+  condensed.Add("  1 16");
+  for (int i = 0; i < 10000; ++i) condensed.Add(" 0 1.5 -2");
+  condensed.Add(" Wheel.DAT  ");
+  ASSERT_TRUE(condensed.Is_Reference());
+  name = "untouched";
+  EXPECT_FALSE(condensed.Name(name));
+  EXPECT_EQ(name, "untouched");
 
   condensed.Clear();
   const std::string word(Longest_Name / 2, 'x');

@@ -12,7 +12,13 @@ TEST(Subfile_References, ReferenceLinesAndTheirNames) {
   } cases[] = {
       {"1 16 0 0 0 1 0 0 0 1 0 0 0 1 Wheel.DAT", "wheel.dat"},
       {"   1 4 10 0 -20 1 0 0 0 1 0 0 0 1 s\\Sub.LDR   ", "s\\sub.ldr"},
-      {"1 16 0 0 0 1 0 0 0 1 0 0 0 1 My Part.dat", "part.dat"},
+      {"1 16 0 0 0 1 0 0 0 1 0 0 0 1 My Part.dat", "my part.dat"},
+      {"1 16 0 0 0 1 0 0 0 1 0 0 0 1 My  Part.dat", "my  part.dat"},
+      {"1 16 0 0 0 1 0 0 0 1 0 0 0 1   Model #1.ldr   ", "model #1.ldr"},
+      {"1  16  0 0 0   1 0 0 0 1 0 0 0 1 A B  C", "a b  c"},
+      {"1 16 0 0 0 1 0 0 0 1 0 0 0 1\tMy Part.dat", "part.dat"},
+      {"1 My Part.dat", "part.dat"},
+      {"1 16 0 0 0 1 0 0 0 1 0 0 My Part.dat", "part.dat"},
       {"1 part.dat", "part.dat"},
       {"1  part.dat", "part.dat"},
       {"1 16 0 0 0 1 0 0 0 1 0 0 0 1\tpart.dat", "1\tpart.dat"},
@@ -31,6 +37,23 @@ TEST(Subfile_References, ReferenceLinesAndTheirNames) {
     std::string found = "previous";
     EXPECT_TRUE(Find_Subfile_Name(c.Line, found)) << c.Line;
     EXPECT_EQ(found, c.Name) << c.Line;
+  }
+}
+
+// The fields before the name are counted several bytes at a time: the
+// fifteenth must be found wherever its start falls among them.
+TEST(Subfile_References, TheFifteenthFieldIsFoundWhereverItStarts) {
+  for (std::size_t width = 1; width <= 10; ++width) {
+    for (std::size_t spaces = 1; spaces <= 3; ++spaces) {
+      std::string line = "1";
+      for (int field = 2; field <= 14; ++field) {
+        line += std::string(spaces, ' ') + std::string(width + field % 3, '7');
+      }
+      line += std::string(spaces, ' ') + "Big Wide  Part.dat";
+      std::string found;
+      ASSERT_TRUE(Find_Subfile_Name(line, found)) << width << ' ' << spaces;
+      EXPECT_EQ(found, "big wide  part.dat") << width << ' ' << spaces;
+    }
   }
 }
 

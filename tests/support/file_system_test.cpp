@@ -48,12 +48,13 @@ TEST(Exists, SpecialFilesAndDanglingLinksDoNotExist) {
   EXPECT_TRUE(File_System::Exists(directory / "link.dat"));
 }
 
-TEST(Exists, AnUnreadableFileDoesNotExist) {
+// It is there: leaving it out would pass a document without it for whole.
+TEST(Exists, AnUnreadableFileIsAFailureNotAMissingFile) {
   if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
   Temporary_Directory directory;
   Write_File(directory / "secret.dat", "x\n");
   fs::permissions(directory.Path() / "secret.dat", fs::perms::none);
-  EXPECT_FALSE(File_System::Exists(directory / "secret.dat"));
+  EXPECT_THROW(File_System::Exists(directory / "secret.dat"), Name_Error);
 }
 
 TEST(Name_Is_Taken, AnythingButADirectoryTakesTheName) {

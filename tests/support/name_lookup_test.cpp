@@ -142,6 +142,32 @@ TEST(Reading_Lookup, AMissingNameCostsNoSystemCallOnceItsDirectoryWasRead) {
   EXPECT_FALSE(Name_Lookup::Find_After_Missing(prefix + "Sub.dat", native));
 }
 
+// A directory read apart answers from its listing once handed over: a file
+// added after the read is not seen, so no name was looked at on disk.
+TEST(Listed_Lookup, ADirectoryReadApartAnswersFromItsListing) {
+  if (!Case_Counts) GTEST_SKIP() << "the file system folds letter case here";
+  Name_Lookup::Forget();
+  Temporary_Directory directory;
+  Write_File(directory / "3001.dat", "");
+  Write_File(directory / "Sub.DAT", "");
+  const std::string prefix = directory.Path().string() + "/";
+  Name_Lookup::Listing_Read_Apart listing = Name_Lookup::Read_Listing_Apart(prefix);
+  Write_File(directory / "later.dat", "");
+  Name_Lookup::Adopt_Listing(prefix, std::move(listing));
+  std::string native;
+  ASSERT_TRUE(Name_Lookup::Find_Listed(prefix + "3001.dat", native));
+  EXPECT_EQ(native, prefix + "3001.dat");
+  ASSERT_TRUE(Name_Lookup::Find_Listed(prefix + "sub.dat", native));
+  EXPECT_EQ(native, prefix + "Sub.DAT");
+  EXPECT_FALSE(Name_Lookup::Find_Listed(prefix + "later.dat", native));
+  EXPECT_FALSE(Name_Lookup::Find_Listed(prefix + "gone.dat", native));
+  std::string folder;
+  ASSERT_TRUE(Name_Lookup::Find_Directory(directory.Path().string(), folder));
+  EXPECT_EQ(folder, prefix);
+  EXPECT_FALSE(Name_Lookup::Find_Directory(prefix + "3001.dat", folder));
+  Name_Lookup::Forget();
+}
+
 TEST(Reading_Lookup, AFileTheProgramCreatesIsSeenInADirectoryReadBefore) {
   if (!Case_Counts) GTEST_SKIP() << "the file system folds letter case here";
   Name_Lookup::Forget();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -91,6 +92,22 @@ TEST(Output_Conventions, WholeLinesGoOutAsPutLineWritesThem) {
   // A whole line ends the line, so closing adds no second terminator.
   EXPECT_EQ(Written([](auto& f) { f.Put_Whole_Line("last"); }), "last\r\n");
   EXPECT_EQ(Written([](auto& f) { f.Put_Whole_Line(""); }), "\r\n");
+}
+
+// A file that must keep what it held: what was put stays unwritten, and no
+// terminator follows, however the run ends after.
+TEST(Output_Conventions, DiscardingWritesNothingMore) {
+  Temporary_Directory directory;
+  Testing::Write_File(directory / "kept.txt", "old\n");
+  std::FILE* stream = std::fopen((directory / "kept.txt").c_str(), "r+b");
+  ASSERT_NE(stream, nullptr);
+  Text_Files::Output_File file;
+  file.Write_To(stream, "kept.txt");
+  file.Put("new");
+  file.Discard();
+  EXPECT_FALSE(file.Is_Open());
+  file.Close();
+  EXPECT_EQ(Read_File(directory / "kept.txt"), "old\n");
 }
 
 TEST(Output_Failures, AFailedWriteIsReportedNeverSilent) {
