@@ -60,9 +60,10 @@ std::string With_Separator(const std::string& folder) {
 
 }  // namespace
 
-void Named_Images::Mention(std::string_view name, const std::string& file, std::int64_t line) {
+void Named_Images::Mention(std::string_view name, const std::string& file,
+                           std::uint32_t scanned_at) {
   if (Keys_.insert(Section_Index::Key(name)).second) {
-    Images_.push_back({std::string(name), file, line});
+    Images_.push_back({std::string(name), file, scanned_at});
   }
 }
 
@@ -99,9 +100,10 @@ void Append_Base64(std::string_view bytes, std::string& text) {
   text += '=';
 }
 
-void Embed_Images(const Named_Images& images, const Section_Index& sections,
-                  const Image_Places& places, Text_Files::Output_File& document,
-                  std::vector<Image_Mention>* not_found) {
+std::size_t Embed_Images(const Named_Images& images, const Section_Index& sections,
+                         const Image_Places& places, Text_Files::Output_File& document,
+                         std::vector<Image_Mention>* not_found) {
+  std::size_t embedded = 0;
   Text_Files::Output_File& error = Text_Files::Current_Error();
   std::unique_ptr<char[]> chunk;
   std::string lines;
@@ -117,6 +119,7 @@ void Embed_Images(const Named_Images& images, const Section_Index& sections,
     error.Put("Adding \"");
     Put_Name(error, image.Name);
     error.Put_Line(" to the MPD file.");
+    ++embedded;
     document.Put("0 !DATA ");
     document.Put_Line(image.Name);
     // Up to the size it had when it was opened, as text files are read.
@@ -138,6 +141,7 @@ void Embed_Images(const Named_Images& images, const Section_Index& sections,
       if (got < Chunk_Bytes || left == 0) break;
     }
   }
+  return embedded;
 }
 
 }  // namespace Tessaro

@@ -11,18 +11,19 @@
 
 namespace Tessaro {
 
-// Where a !TEXMAP line first named an image.
+// Which file first named an image in a !TEXMAP line. The line itself is
+// found again when it is reported, as a missing file's is.
 struct Image_Mention {
-  std::string Name;  // as the line writes it
-  std::string File;  // the file of that line
-  std::int64_t Line;
+  std::string Name;          // as the line writes it
+  std::string File;          // the file of that line
+  std::uint32_t Scanned_At;  // that file's place among the files scanned
 };
 
 // The images the document's files name, each once, in the order in which
 // they are first named; names are compared as section names are.
 class Named_Images {
 public:
-  void Mention(std::string_view name, const std::string& file, std::int64_t line);
+  void Mention(std::string_view name, const std::string& file, std::uint32_t scanned_at);
   const std::vector<Image_Mention>& In_Order() const { return Images_; }
 
 private:
@@ -55,10 +56,10 @@ private:
 // of Places that has it, in blocks, never held whole, after an "Adding"
 // line on the error channel. An image found nowhere goes to Not_Found, when
 // given. Raises the failures of reading an image that was found and of
-// writing.
-void Embed_Images(const Named_Images& images, const Section_Index& sections,
-                  const Image_Places& places, Text_Files::Output_File& document,
-                  std::vector<Image_Mention>* not_found);
+// writing. Answers the number of images embedded.
+std::size_t Embed_Images(const Named_Images& images, const Section_Index& sections,
+                         const Image_Places& places, Text_Files::Output_File& document,
+                         std::vector<Image_Mention>* not_found);
 
 // Standard base64 of Bytes, padded, appended to Text.
 void Append_Base64(std::string_view bytes, std::string& text);

@@ -228,4 +228,37 @@ std::vector<std::int64_t> First_Naming_Lines(Text_Files::Input_File& file,
   return lines;
 }
 
+std::vector<std::int64_t> First_Image_Lines(Text_Files::Input_File& file,
+                                            const std::vector<std::string>& keys) {
+  std::vector<std::int64_t> lines(keys.size(), 0);
+  std::unordered_map<std::string_view, std::size_t> index;
+  for (std::size_t at = 0; at < keys.size(); ++at) index.emplace(keys[at], at);
+  std::size_t left = index.size();
+  std::string start;
+  for (std::int64_t line = 1; left > 0 && !file.End_Of_File(); ++line) {
+    // A long line's start is enough to hold its images, as in Pass_Lines.
+    start.clear();
+    for (;;) {
+      const Text_Files::Input_File::Line_Piece piece = file.Read_Line_Piece();
+      if (start.size() <= Longest_Texmap_Line) {
+        start.append(piece.Text.substr(0, Longest_Texmap_Line + 1 - start.size()));
+      }
+      if (piece.Last) break;
+    }
+    const std::size_t first = start.find_first_not_of(' ');
+    if (first == std::string::npos || start[first] != '0' || start.size() > Longest_Texmap_Line ||
+        !Is_Texmap_Command(start)) {
+      continue;
+    }
+    const Texmap_Images images = Images_Of_Texmap(start);
+    for (std::size_t at = 0; at < images.Count; ++at) {
+      const auto found = index.find(Section_Index::Key(images.Names[at]));
+      if (found == index.end() || lines[found->second] != 0) continue;
+      lines[found->second] = line;
+      --left;
+    }
+  }
+  return lines;
+}
+
 }  // namespace Tessaro

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -51,5 +52,9 @@ std::int64_t Pass_Multi_Part_Lines(Text_Files::Input_File& file, Reference_Queue
 // names it, read as Pass_Lines reads it; 0 for a name no line gives.
 std::vector<std::int64_t> First_Naming_Lines(Text_Files::Input_File& file,
                                              const std::vector<std::string_view>& names);
+// The same for images (Section_Index::Key of their names) that !TEXMAP
+// lines name, the lines counted alike.
+std::vector<std::int64_t> First_Image_Lines(Text_Files::Input_File& file,
+                                            const std::vector<std::string>& keys);
 
 }  // namespace Tessaro

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/embedded_images.hpp"
 #include "driver/scan_files.hpp"
 #include "support/input_file.hpp"
 #include "support/output_file.hpp"
@@ -24,6 +25,9 @@ public:
   void Found_Nowhere(std::string_view name, std::string_view named_in, std::int64_t line);
   // "Bundled ..." for a section that has an official part's name.
   void Shadows_Library_Part(std::string_view name);
+  // "Left out ..." for a block Name of the multi-part file File that the
+  // document did not take, having a section of that name.
+  void Left_Out(std::string_view name, std::string_view file);
   // One more distinct official part named.
   void Library_Part_Named() { ++Library_Parts_; }
 
@@ -38,6 +42,11 @@ private:
   };
   std::vector<Not_Found> Not_Found_;
   std::vector<std::string> Shadowing_;
+  struct Left_Out_Block {
+    std::string Name;
+    std::string File;
+  };
+  std::vector<Left_Out_Block> Left_Out_;
   std::uint64_t Found_Nowhere_ = 0;
   std::uint64_t Library_Parts_ = 0;
 };
@@ -48,6 +57,14 @@ private:
 // read it, through blocks of Block_Size bytes: the scan itself carries no
 // line numbers.
 Lookup_Report Report_Lookups(Scan_Lists& lists,
+                             std::size_t block_size = Text_Files::Input_File::Default_Block_Size);
+
+// Adds to Report each image of Not_Found (as Embed_Images leaves them, in
+// the order of first mention) that is no official texture of the library,
+// after the names found nowhere and counted with them; its line is found
+// by reading the file that named it once more, as for a name.
+void Report_Images_Not_Found(Lookup_Report& report, const Scan_Lists& lists,
+                             const std::vector<Image_Mention>& not_found,
                              std::size_t block_size = Text_Files::Input_File::Default_Block_Size);
 
 }  // namespace Tessaro

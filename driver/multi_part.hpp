@@ -21,6 +21,9 @@ public:
   // Whether Name was given its section by a multi-part file.
   bool Is_Found(std::string_view name) const;
   bool Has_Found() const { return Found_ > 0; }
+  // The number of sections of distinct names: two of one name are one to a
+  // client, which finds the first.
+  std::size_t Size() const { return Sections_.size(); }
   // Name as the index compares it.
   static std::string Key(std::string_view name);
 

@@ -29,14 +29,17 @@ constexpr const char* Separators = "/";
 struct Library_Subfolder {
   const char* Name;
   Search_Order::Place Where;
+  bool Holds_Textures;  // has a textures/ folder of images for its parts
 };
 constexpr Library_Subfolder Library_Subfolders[] = {
-    {"p", Search_Order::Place::Official_Library},
-    {"parts", Search_Order::Place::Official_Library},
-    {"models", Search_Order::Place::Unofficial_Library},
-    {"Unofficial/p", Search_Order::Place::Unofficial_Library},
-    {"Unofficial/parts", Search_Order::Place::Unofficial_Library},
+    {"p", Search_Order::Place::Official_Library, true},
+    {"parts", Search_Order::Place::Official_Library, true},
+    {"models", Search_Order::Place::Unofficial_Library, false},
+    {"Unofficial/p", Search_Order::Place::Unofficial_Library, true},
+    {"Unofficial/parts", Search_Order::Place::Unofficial_Library, true},
 };
+
+constexpr const char* Textures_Folder = "textures/";
 
 // The folders of official parts that names reach with a backslash
 // ("s\\3001s01.dat", "48\\4-4cyli.dat"), as libraries spell them.
@@ -117,7 +120,7 @@ void Search_Order::Set_Library(const std::string& folder) {
   for (const Library_Subfolder& subfolder : Library_Subfolders) {
     std::string native;
     if (Name_Lookup::Find_Directory(prefix + subfolder.Name, native)) {
-      Library_.push_back({std::move(native), subfolder.Where});
+      Library_.push_back({std::move(native), subfolder.Where, subfolder.Holds_Textures});
     }
   }
   Has_Library_ = true;
@@ -224,6 +227,31 @@ Search_Order::Found Search_Order::Find_Ahead(const std::string& name, std::strin
     return {folder.Where, std::move(path)};
   }
   return {Place::Official_Or_Nowhere, name};
+}
+
+std::vector<std::string> Search_Order::Texture_Folders() const {
+  // Clients look in the parts' textures before the primitives', the
+  // reverse of the order of the folders themselves.
+  std::vector<std::string> folders;
+  for (auto folder = Library_.rbegin(); folder != Library_.rend(); ++folder) {
+    if (folder->Where == Place::Unofficial_Library && folder->Holds_Textures) {
+      folders.push_back(folder->Prefix + Textures_Folder);
+    }
+  }
+  return folders;
+}
+
+bool Search_Order::Is_Official_Texture(const std::string& image) const {
+  if (Is_Absolute(image)) return false;
+  Take_Official_Listings();
+  std::string native;
+  for (const Library_Folder& folder : Library_) {
+    if (folder.Where == Place::Official_Library && folder.Holds_Textures &&
+        Name_Lookup::Find_Listed(folder.Prefix + Textures_Folder + image, native)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 bool Search_Order::Is_Official_Part(const std::string& name) const {

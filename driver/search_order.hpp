@@ -83,10 +83,23 @@ public:
   // the official folders' listings the first time.
   bool Is_Official_Part(const std::string& name) const;
 
+  // The folder of the model's file, on disk and ending in a separator;
+  // empty when it is the current directory.
+  const std::string& Model_Folder() const { return Model_Folder_; }
+  // The library's folders of unofficial texture images, in the order
+  // clients search them (Unofficial/parts/textures/, Unofficial/p/textures/),
+  // each ending in '/'; none without a library.
+  std::vector<std::string> Texture_Folders() const;
+  // True when the library's official textures (parts/textures/,
+  // p/textures/) have the image Image (lower-cased), which every client
+  // has; answered from their listings, as Is_Official_Part answers.
+  bool Is_Official_Texture(const std::string& image) const;
+
 private:
   struct Library_Folder {
     std::string Prefix;  // on disk, ending in '/'
     Place Where;
+    bool Holds_Textures;
   };
   static bool Is_Absolute(const std::string& name);
   // An unofficial file's name in an official folder takes its place.

@@ -118,11 +118,8 @@ void Main_Procedure(const Program_Arguments& arguments) {
     }
     document.Choose(names.MPD_File_Name, command_line.Set(Argument_Type::OVERWRITE));
     std::optional<Lookup_Report> report;
-    std::uint64_t sections_written = 0;
     const auto make_report = [&] {
-      if (!lists.Naming) return;
-      report = Report_Lookups(lists);
-      sections_written = static_cast<std::uint64_t>(Name_Lists::Size(lists.Scanned_Files));
+      if (lists.Naming) report = Report_Lookups(lists);
     };
     if (document.Writes_After_Scan()) {
       // What reaches standard output cannot be taken back, and may share a
@@ -141,15 +138,23 @@ void Main_Procedure(const Program_Arguments& arguments) {
       make_report();
       Report_Collected_Files(lists.Scanned_Files, sections);
     }
-    // The images go after the last section, wherever the document goes.
-    // What the document could not take, the blocks left out for a name it
-    // had (lists.Left_Out) and the images found nowhere, is kept for a
-    // report of what a receiver will miss.
-    const Image_Places places;
+    // The images go after the last section, wherever the document goes,
+    // looked for where the files were.
+    Image_Places places;
+    if (!lists.Search.Model_Folder().empty()) places.Add_Folder(lists.Search.Model_Folder());
+    for (const std::string& folder : lists.Search.Texture_Folders()) {
+      places.Add_Texture_Folder(folder);
+    }
     std::vector<Image_Mention> images_not_found;
-    Embed_Images(lists.Images, lists.Sections, places, document.Output(), &images_not_found);
+    const std::size_t images =
+        Embed_Images(lists.Images, lists.Sections, places, document.Output(), &images_not_found);
     // The document is whole: what it cannot hold is said, and is no failure.
-    if (report) report->Put(error, sections_written);
+    // Its files are its sections, a multi-part file's blocks each one, and
+    // the images embedded.
+    if (report) {
+      Report_Images_Not_Found(*report, lists, images_not_found);
+      report->Put(error, static_cast<std::uint64_t>(lists.Sections.Size() + images));
+    }
     // Every message but the last goes out before the document takes its
     // place: once it has, only "Done." is left to fail.
     document.Finish(error);
