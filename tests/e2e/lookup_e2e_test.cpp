@@ -183,5 +183,123 @@ TEST_F(Lookup, AReferenceToALiteralBackslashDocumentIsTheDocument) {
                                              "nodir\\car.mpd\n0 FILE nodir\\car.mpd\n"));
 }
 
+const std::string Texmap = "0 !TEXMAP START PLANAR 0 0 0 1 0 0 0 1 0 ";
+
+// Standard base64 of a few bytes (one line of a !DATA block), padded.
+std::string Base64(const std::string& bytes) {
+  const char* const digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  for (std::size_t at = 0; at < bytes.size(); at += 3) {
+    unsigned group = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+      group = group << 8 | (at + i < bytes.size() ? static_cast<unsigned char>(bytes[at + i]) : 0U);
+    }
+    for (std::size_t i = 0; i < 4; ++i) {
+      text += i <= bytes.size() - at ? digits[(group >> (18 - 6 * i)) & 63] : '=';
+    }
+  }
+  return text;
+}
+
+// An image is looked for as textures/<name> and then <name>, from the
+// current directory, then the model's folder, then with a library its
+// unofficial textures (Unofficial/parts/ before Unofficial/p/), in any
+// letter case; the library's official textures are every client's: neither
+// embedded nor reported.
+TEST_F(Lookup, ImagesAreFoundWhereClientsFindThem) {
+  Make_Library();
+  const struct {
+    const char* Name;
+    std::vector<std::string> Files;  // each holding its own name
+    bool With_Library;
+    std::string Embedded;  // the file whose bytes are embedded; empty: none
+  } cases[] = {
+      {"beside_the_model", {"models/sticker.png"}, false, "models/sticker.png"},
+      {"in_the_models_textures",
+       {"models/sticker.png", "models/TEXTURES/Sticker.PNG"},
+       false,
+       "models/TEXTURES/Sticker.PNG"},
+      {"current_directory_first",
+       {"sticker.png", "models/textures/sticker.png"},
+       false,
+       "sticker.png"},
+      {"unofficial_parts_textures",
+       {"lib/Unofficial/p/textures/sticker.png", "lib/Unofficial/parts/TEXTURES/STICKER.PNG"},
+       true,
+       "lib/Unofficial/parts/TEXTURES/STICKER.PNG"},
+      {"unofficial_p_textures",
+       {"lib/Unofficial/p/textures/sticker.png"},
+       true,
+       "lib/Unofficial/p/textures/sticker.png"},
+      {"official_textures", {"lib/PARTS/textures/sticker.png"}, true, ""},
+      {"official_textures_after_a_local_copy",
+       {"lib/PARTS/textures/sticker.png", "models/sticker.png"},
+       true,
+       "models/sticker.png"},
+  };
+  const std::string model = "0 Car\n" + Texmap + "Sticker.png\n";
+  for (const auto& c : cases) {
+    fs::remove_all(Directory / "models");
+    fs::remove_all(Directory / "textures");
+    fs::remove(Directory / "sticker.png");
+    fs::remove_all(Directory / "lib/Unofficial/p/textures");
+    fs::remove_all(Directory / "lib/Unofficial/parts/TEXTURES");
+    fs::remove_all(Directory / "lib/PARTS/textures");
+    Deep_File("models/car.dat", model);
+    for (const std::string& file : c.Files) Deep_File(file, file);
+    std::vector<std::string> words = {"-model", "models/car"};
+    if (c.With_Library) words.insert(words.end(), {"-library", "lib"});
+    const Run_Result result = Run(words);
+    const bool embedded = !c.Embedded.empty();
+    std::string report = embedded ? "Adding \"Sticker.png to the MPD file.\n" : "";
+    if (c.With_Library) {
+      report += std::string(embedded ? "2" : "1") +
+                " files in the document, 0 library parts named, 0 files found nowhere.\n";
+    }
+    EXPECT_EQ(result.Exit_Status, 0) << c.Name;
+    EXPECT_EQ(result.Standard_Error, Progress_With_Report("models/car", {"models/car.dat"}, report))
+        << c.Name;
+    EXPECT_EQ(Document("models/car.mpd"),
+              Crlf("0 FILE models/car.dat\n" + model +
+                   (embedded ? "0 !DATA Sticker.png\n0 !: " + Base64(c.Embedded) + "\n" : "")))
+        << c.Name;
+  }
+}
+
+// The report names the blocks of a multi-part sub-file that the document
+// did not take, and the images found nowhere after the files, where they
+// were first named (lines counted as read, a page end among them), counted
+// with the files. A name that a multi-part file gave a section is found,
+// even when it was looked for before that file was read.
+TEST_F(Lookup, TheReportNamesBlocksLeftOutAndImagesFoundNowhere) {
+  Make_Library();
+  File("car.dat", "0 Car\n\f0 Page two\n" + Reference_Prefix + "extra.ldr\n" + Reference_Prefix +
+                      "3024.dat\n" + Reference_Prefix + "gone.dat\n" + Texmap + "lost.png\n" +
+                      Reference_Prefix + "wheel.dat\n" + Reference_Prefix + "sub.mpd\n" +
+                      Reference_Prefix + "3001.dat\n" + Texmap + "\"lost.png\"\n");
+  File("wheel.dat", "0 Wheel\n");
+  File("sub.mpd", "0 FILE sub.ldr\n0 Sub\n" + Reference_Prefix + "Extra.LDR\n" +
+                      "0 FILE Wheel.dat\n0 another wheel\n" + "0 FILE extra.ldr\n0 Extra\n" +
+                      Texmap + "\"Sub Sticker.png\"\n" + "0 FILE 3024.dat\n0 A plate of its own\n");
+  const Run_Result result = Run({"-model", "car", "-library", "lib"});
+  EXPECT_EQ(result.Exit_Status, 0);
+  EXPECT_EQ(result.Standard_Error,
+            Progress_With_Report(
+                "car", {"car.dat", "wheel.dat", "sub.mpd"},
+                "Not found: \"gone.dat\", named on line 5 of \"car.dat\".\n"
+                "Not found: \"lost.png\", named on line 6 of \"car.dat\".\n"
+                "Not found: \"Sub Sticker.png\", named on line 8 of \"sub.mpd\".\n"
+                "Left out \"Wheel.dat\" of \"sub.mpd\": the document has a section of that name.\n"
+                "5 files in the document, 1 library parts named, 3 files found nowhere.\n"));
+  EXPECT_EQ(Document(),
+            Crlf("0 FILE car.dat\n0 Car\n0 Page two\n" + Reference_Prefix + "extra.ldr\n" +
+                 Reference_Prefix + "3024.dat\n" + Reference_Prefix + "gone.dat\n" + Texmap +
+                 "lost.png\n" + Reference_Prefix + "wheel.dat\n" + Reference_Prefix + "sub.mpd\n" +
+                 Reference_Prefix + "3001.dat\n" + Texmap + "\"lost.png\"\n" +
+                 "0 FILE wheel.dat\n0 Wheel\n0 FILE sub.mpd\n0 Sub\n" + Reference_Prefix +
+                 "Extra.LDR\n0 FILE extra.ldr\n0 Extra\n" + Texmap + "\"Sub Sticker.png\"\n" +
+                 "0 FILE 3024.dat\n0 A plate of its own\n"));
+}
+
 }  // namespace
 }  // namespace Tessaro::Testing
