@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "support/failures.hpp"
 #include "support/letter_case.hpp"
 #include "support/native_names.hpp"
 #include "support/readable_files.hpp"
@@ -139,6 +140,16 @@ std::size_t Embed_Images(const Named_Images& images, const Section_Index& sectio
       }
       document.Put(lines);
       if (got < Chunk_Bytes || left == 0) break;
+    }
+    // Cut short or written to while it was read, it would give a block that
+    // is no image.
+    std::uintmax_t size = 0;
+    std::int64_t modified = 0;
+    if (!Readable_Files::Current_State(open.Opening.Descriptor, size, modified)) {
+      throw Device_Error(File_Message(name, System_Reason()));
+    }
+    if (left != 0 || size != open.Opening.Size || modified != open.Opening.Modified) {
+      throw Device_Error(File_Message(name, "Changed while it was read"));
     }
   }
   return embedded;

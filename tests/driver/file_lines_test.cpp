@@ -86,5 +86,25 @@ TEST(First_Naming_Lines, CountsTheLinesAsTheyAreRead) {
   }
 }
 
+// The same for the images of !TEXMAP lines, compared as section names are:
+// a gloss map, a quoted name, another spelling, a page end, lines longer
+// than the block, and an image no line gives.
+TEST(First_Image_Lines, CountsTheLinesAsNamesAreCounted) {
+  Temporary_Directory directory;
+  const Current_Directory inside(directory.Path());
+  const std::string texmap = "0 !TEXMAP START PLANAR 0 0 0 1 0 0 0 1 0 ";
+  Write_File("model.dat", "0 Model\r\n" + texmap + "a.png GLOSSMAP Gloss.png\r\n\f0 STEP\n" +
+                              texmap + "\"My Decal.png\"\n  " + texmap + "Sub\\B.PNG\n" + texmap +
+                              "a.png\n");
+  for (const std::size_t block : {Text_Files::Input_File::Default_Block_Size, std::size_t{40}}) {
+    Text_Files::Input_File file(block);
+    file.Open("model.dat");
+    EXPECT_EQ(
+        First_Image_Lines(file, {"my decal.png", "sub/b.png", "gloss.png", "gone.png", "a.png"}),
+        (std::vector<std::int64_t>{4, 5, 2, 0, 2}))
+        << "block " << block;
+  }
+}
+
 }  // namespace
 }  // namespace Tessaro

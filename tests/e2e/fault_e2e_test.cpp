@@ -1355,17 +1355,22 @@ TEST_F(Fault, AFifoWithAReaderGetsTheWholeDocumentOnce) {
 struct Changed_While_Read_Case {
   const char* Name;
   std::function<void(const fs::path&)> Change;
+  bool As_Image;  // named by a texture map, not referred to
 };
 void PrintTo(const Changed_While_Read_Case& c, std::ostream* out) { *out << c.Name; }
 
 class Changed_While_Read : public Fault,
                            public ::testing::WithParamInterface<Changed_While_Read_Case> {};
 
-// A large sub-file, read in parts, changes while its section goes into a
-// FIFO that the test reads: the run fails, naming it.
+// A large sub-file, read in parts, or an image changes while its section
+// or its block goes into a FIFO that the test reads: the run fails, naming
+// it.
 TEST_P(Changed_While_Read, ALargeSubFileThatChangesFailsTheRun) {
   if (Target_Is_Windows()) GTEST_SKIP() << "Windows knows no FIFOs";
-  const std::string model = "0 car\n" + Reference_Prefix + "big.dat\n";
+  const std::string model =
+      "0 car\n" +
+      (GetParam().As_Image ? "0 !TEXMAP START PLANAR 0 0 0 1 0 0 0 1 0 " : Reference_Prefix) +
+      "big.dat\n";
   File("car.dat", model);
   std::string big;
   while (big.size() < 12 * 1024 * 1024) big += "0 a line of a large sub-file, read in parts\n";
@@ -1395,23 +1400,23 @@ TEST_P(Changed_While_Read, ALargeSubFileThatChangesFailsTheRun) {
   EXPECT_EQ(after.size(), 3u);
 }
 
+void Truncate_Big(const fs::path& d) { fs::resize_file(d / "big.dat", 100); }
+
+void Rewrite_Big(const fs::path& d) {
+  const int file = open((d / "big.dat").c_str(), O_WRONLY);
+  ASSERT_GE(file, 0);
+  // The same size, other bytes at its end.
+  ASSERT_EQ(pwrite(file, "0 changed\n", 10, static_cast<off_t>(fs::file_size(d / "big.dat")) - 10),
+            10);
+  close(file);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Parts, Changed_While_Read,
-    ::testing::Values(Changed_While_Read_Case{"truncated",
-                                              [](const fs::path& d) {
-                                                fs::resize_file(d / "big.dat", 100);
-                                              }},
-                      Changed_While_Read_Case{
-                          "rewritten",
-                          [](const fs::path& d) {
-                            const int file = open((d / "big.dat").c_str(), O_WRONLY);
-                            ASSERT_GE(file, 0);
-                            // The same size, other bytes at its end.
-                            ASSERT_EQ(pwrite(file, "0 changed\n", 10,
-                                             static_cast<off_t>(fs::file_size(d / "big.dat")) - 10),
-                                      10);
-                            close(file);
-                          }}),
+    ::testing::Values(Changed_While_Read_Case{"truncated", Truncate_Big, false},
+                      Changed_While_Read_Case{"rewritten", Rewrite_Big, false},
+                      Changed_While_Read_Case{"image_truncated", Truncate_Big, true},
+                      Changed_While_Read_Case{"image_rewritten", Rewrite_Big, true}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
