@@ -26,21 +26,11 @@ struct Every_Line {
 // !TEXMAP line; an image's name is far shorter.
 constexpr std::size_t Longest_Texmap_Line = 4 * File_System::Longest_Name;
 
-// The images of a !TEXMAP line, copied out of the reader's block, which the
-// reader may move before the line's number is known.
-struct Texmap_Names {
-  std::string Names[2];
-  std::size_t Count = 0;
-  void Take(std::string_view line) {
-    const Texmap_Images images = Images_Of_Texmap(line);
-    Count = images.Count;
-    for (std::size_t i = 0; i < Count; ++i) Names[i].assign(images.Names[i]);
-  }
-  void Queue_Into(Reference_Queue& references, std::int64_t line) {
-    for (std::size_t i = 0; i < Count; ++i) references.Image(Names[i], line);
-    Count = 0;
-  }
-};
+// Hands the images of the !TEXMAP line Line to References.
+void Queue_Images(std::string_view line, Reference_Queue& references) {
+  const Texmap_Images images = Images_Of_Texmap(line);
+  for (std::size_t at = 0; at < images.Count; ++at) references.Image(images.Names[at]);
+}
 
 template <typename Blocks>
 std::int64_t Pass_Lines_Of(Text_Files::Input_File& file, Reference_Queue* references,
@@ -59,10 +49,6 @@ std::int64_t Pass_Lines_Of(Text_Files::Input_File& file, Reference_Queue* refere
   // it is asked: a reference is trimmed once, to its name, and most lines,
   // neither reference nor meta-command, are asked nothing. False once the
   // reference analysis has failed on it.
-  // A !TEXMAP line stops the run of whole lines, so that its number is
-  // known: rare enough to cost nothing.
-  Texmap_Names texmap;
-  bool at_texmap = false;
   const auto whole_line = [&](std::string_view text) {
     const std::size_t first = text.find_first_not_of(' ');
     const char lead = first == std::string_view::npos ? ' ' : text[first];
@@ -80,9 +66,8 @@ std::int64_t Pass_Lines_Of(Text_Files::Input_File& file, Reference_Queue* refere
     }
     if (references == nullptr) return true;
     if (lead == '0' && Is_Texmap_Command(text)) {
-      texmap.Take(text);
-      at_texmap = true;
-      return false;
+      Queue_Images(text, *references);
+      return true;
     }
     if (lead != '1') return true;
     const std::string_view spelt = Subfile_Name_Text(text);
@@ -105,27 +90,17 @@ std::int64_t Pass_Lines_Of(Text_Files::Input_File& file, Reference_Queue* refere
     bad_line = file.Line();
     references = nullptr;
   };
-  // After a whole line that stopped the run: a !TEXMAP line, or one on
-  // which the reference analysis failed.
-  const auto stopped = [&] {
-    if (!at_texmap) {
-      failed_here();
-      return;
-    }
-    at_texmap = false;
-    texmap.Queue_Into(*references, file.Last_Line());
-  };
   std::string long_start;
   std::string held;
   for (;;) {
     // Nearly every line lies whole in the block: those go in one loop.
     bool analysed = true;
     file.Read_Whole_Lines([&](std::string_view text) { return analysed = whole_line(text); });
-    if (!analysed) stopped();
+    if (!analysed) failed_here();
     if (file.End_Of_File()) break;
     Text_Files::Input_File::Line_Piece piece = file.Read_Line_Piece();
     if (piece.Last) {
-      if (!whole_line(piece.Text)) stopped();
+      if (!whole_line(piece.Text)) failed_here();
       continue;
     }
     std::string_view text = piece.Text;
@@ -141,7 +116,7 @@ std::int64_t Pass_Lines_Of(Text_Files::Input_File& file, Reference_Queue* refere
         held.append(piece.Text);
       }
       if (held.size() <= Longest_Block_Header) {
-        if (!whole_line(held)) stopped();
+        if (!whole_line(held)) failed_here();
         continue;
       }
       text = held;
@@ -166,8 +141,7 @@ std::int64_t Pass_Lines_Of(Text_Files::Input_File& file, Reference_Queue* refere
       }
       if (references != nullptr && !dropped) {
         if (long_start.size() <= Longest_Texmap_Line && Is_Texmap_Command(long_start)) {
-          texmap.Take(long_start);
-          texmap.Queue_Into(*references, file.Last_Line());
+          Queue_Images(long_start, *references);
         }
         if (long_line.Is_Reference() && long_line.Name(name)) {
           lowered_size = std::string::npos;

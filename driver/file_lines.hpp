@@ -25,12 +25,8 @@ public:
     Queue(name);
   }
   // An image that a !TEXMAP line names (as the line writes it, valid only
-  // during the call), with that line's number. A queue that embeds no image
-  // ignores it.
-  virtual void Image(std::string_view name, std::int64_t line) {
-    static_cast<void>(name);
-    static_cast<void>(line);
-  }
+  // during the call). A queue that embeds no image ignores it.
+  virtual void Image(std::string_view name) { static_cast<void>(name); }
 };
 
 // Goes once through the lines of the open File, each read once: the name of

@@ -364,8 +364,7 @@ std::int64_t Pass_Lines_In_Parallel(Text_Files::Input_File& file, Reference_Queu
     } else {
       if (work.Failure) std::rethrow_exception(work.Failure);
       if (queue != nullptr) {
-        work.Names.Queue_Into(*queue,
-                              [&](std::int64_t in_part) { return Line_In_File(line, in_part); });
+        work.Names.Queue_Into(*queue);
         if (work.Bad_Line != 0) {
           bad_line = Line_In_File(line, work.Bad_Line);
           queue = nullptr;

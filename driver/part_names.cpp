@@ -22,9 +22,7 @@ void Part_Names::Queue(std::string_view name) {
   Slots_[slot] = static_cast<std::uint32_t>(Ends_.size());
 }
 
-void Part_Names::Image(std::string_view name, std::int64_t line) {
-  Images_.push_back({std::string(name), line});
-}
+void Part_Names::Image(std::string_view name) { Images_.emplace_back(name); }
 
 void Part_Names::Clear() {
   Images_.clear();
@@ -34,10 +32,11 @@ void Part_Names::Clear() {
   std::fill(Slots_.begin(), Slots_.end(), 0);
 }
 
-void Part_Names::Queue_Names_Into(Reference_Queue& queue) const {
+void Part_Names::Queue_Into(Reference_Queue& queue) const {
   for (std::size_t index = 0; index < Ends_.size(); ++index) {
     queue.Queue_Hashed(Name(index), Hashes_[index]);
   }
+  for (const std::string& image : Images_) queue.Image(image);
 }
 
 // At most half full, so that a search ends soon.

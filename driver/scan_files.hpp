@@ -77,9 +77,8 @@ public:
     if (Has_Previous_ && Queued_Names::Same(name, Previous_)) return;
     Queue_New(Lists_.Names.Add(name, hash));
   }
-  // The report finds the line again as it finds a missing name's, by the
-  // count of the lines as read.
-  void Image(std::string_view name, std::int64_t) override {
+  // The report finds the line again as it finds a missing name's.
+  void Image(std::string_view name) override {
     Lists_.Images.Mention(name, *File_, Lists_.Naming ? Lists_.Naming->Scanning : 0);
   }
   // The file whose names are queued from now on.

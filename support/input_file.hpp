@@ -184,9 +184,6 @@ public:
   }
   // The number of lines read since the last page end, plus one.
   std::int64_t Line();
-  // The number of the line whose last piece was just read, counted as Line
-  // counts, before a page end that may follow it is looked for.
-  std::int64_t Last_Line() const { return Line_ - 1; }
 
   // Standard input, read as a stream that is not a regular file (made in
   // standard_streams.cpp, with the other standard streams).

@@ -97,7 +97,7 @@ TEST(Starts_Multi_Part, LooksAtTheFirstLineThatIsNotBlank) {
 struct Pass_Result {
   std::string Section;
   std::vector<std::string> Names;
-  std::vector<std::string> Images;  // name and line number
+  std::vector<std::string> Images;
   std::vector<std::string> Left_Out;
   bool Multi_Part = false;
   bool operator==(const Pass_Result&) const = default;
@@ -109,9 +109,7 @@ public:
   void Queue(std::string_view name) override {
     if (Result_.Names.empty() || Result_.Names.back() != name) Result_.Names.emplace_back(name);
   }
-  void Image(std::string_view name, std::int64_t line) override {
-    Result_.Images.push_back(std::string(name) + " " + std::to_string(line));
-  }
+  void Image(std::string_view name) override { Result_.Images.emplace_back(name); }
 
 private:
   Pass_Result& Result_;

@@ -36,10 +36,8 @@ public:
   void Queue(std::string_view name) override {
     if (Seen_.insert(std::string(name)).second) Names.emplace_back(name);
   }
-  // Every image, with its line's number.
-  void Image(std::string_view name, std::int64_t line) override {
-    Images.push_back(std::string(name) + " " + std::to_string(line));
-  }
+  // Every image.
+  void Image(std::string_view name) override { Images.emplace_back(name); }
   std::vector<std::string> Names;
   std::vector<std::string> Images;
 
@@ -164,7 +162,7 @@ TEST(Parallel_Lines, PartsReadOnSeveralThreadsGiveWhatOneReaderGives) {
       }
     }
   }
-  // Images and their lines' numbers come from the parts too.
+  // Images come from the parts too.
   EXPECT_GT(images, 50U);
 }
 
