@@ -233,9 +233,9 @@ std::vector<std::string> Search_Order::Texture_Folders() const {
   // Clients look in the parts' textures before the primitives', the
   // reverse of the order of the folders themselves.
   std::vector<std::string> folders;
-  for (auto folder = Library_.rbegin(); folder != Library_.rend(); ++folder) {
-    if (folder->Where == Place::Unofficial_Library && folder->Holds_Textures) {
-      folders.push_back(folder->Prefix + Textures_Folder);
+  for (const Library_Folder& folder : Library_) {
+    if (folder.Where == Place::Unofficial_Library && folder.Holds_Textures) {
+      folders.insert(folders.begin(), folder.Prefix + Textures_Folder);
     }
   }
   return folders;
