@@ -18,10 +18,10 @@
 #include "ldraw/meta_commands.hpp"
 #include "ldraw/subfile_references.hpp"
 #include "lists/string_lists.hpp"
-#include "support/name_lookup.hpp"
-#include "support/program_arguments.hpp"
-#include "support/standard_streams.hpp"
-#include "support/ustrings.hpp"
+#include "support/file_names/name_lookup.hpp"
+#include "support/process/program_arguments.hpp"
+#include "support/text_files/standard_streams.hpp"
+#include "support/text_files/ustrings.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "support/failures.hpp"
+#include "support/base/failures.hpp"
 
 namespace Tessaro {
 

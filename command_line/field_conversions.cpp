@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "support/blanks.hpp"
+#include "support/base/blanks.hpp"
 
 namespace Tessaro::Field_Conversions {
 

@@ -10,12 +10,12 @@
 
 #include "command_line/command_line_types.hpp"
 #include "command_line/field_conversions.hpp"
-#include "support/blanks.hpp"
-#include "support/debugged.hpp"
-#include "support/failures.hpp"
-#include "support/letter_case.hpp"
-#include "support/program_arguments.hpp"
-#include "support/standard_streams.hpp"
+#include "support/base/blanks.hpp"
+#include "support/base/failures.hpp"
+#include "support/base/letter_case.hpp"
+#include "support/process/debugged.hpp"
+#include "support/process/program_arguments.hpp"
+#include "support/text_files/standard_streams.hpp"
 
 namespace Tessaro {
 

@@ -5,9 +5,9 @@
 
 #include "driver/file_lines.hpp"
 #include "driver/multi_part.hpp"
-#include "support/failures.hpp"
-#include "support/shown_names.hpp"
-#include "support/standard_streams.hpp"
+#include "support/base/failures.hpp"
+#include "support/text_files/shown_names.hpp"
+#include "support/text_files/standard_streams.hpp"
 
 namespace Tessaro {
 

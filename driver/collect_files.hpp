@@ -4,9 +4,9 @@
 
 #include "driver/document_output.hpp"
 #include "driver/scan_files.hpp"
-#include "driver/search_order.hpp"
 #include "driver/sections.hpp"
-#include "support/input_file.hpp"
+#include "support/text_files/input_file.hpp"
+#include "support/text_files/search_order.hpp"
 
 namespace Tessaro {
 

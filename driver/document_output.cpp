@@ -2,14 +2,14 @@
 
 #include <cstdio>
 
-#include "support/failures.hpp"
-#include "support/file_system.hpp"
-#include "support/letter_case.hpp"
-#include "support/name_lookup.hpp"
-#include "support/native_names.hpp"
-#include "support/shown_names.hpp"
-#include "support/signal_cleanup.hpp"
-#include "support/standard_streams.hpp"
+#include "support/base/failures.hpp"
+#include "support/base/letter_case.hpp"
+#include "support/file_names/name_lookup.hpp"
+#include "support/file_names/native_names.hpp"
+#include "support/replacement/signal_cleanup.hpp"
+#include "support/text_files/file_system.hpp"
+#include "support/text_files/shown_names.hpp"
+#include "support/text_files/standard_streams.hpp"
 
 namespace Tessaro {
 

@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "support/file_identity.hpp"
-#include "support/output_file.hpp"
-#include "support/replacement_file.hpp"
+#include "support/file_names/file_identity.hpp"
+#include "support/replacement/replacement_file.hpp"
+#include "support/text_files/output_file.hpp"
 
 namespace Tessaro {
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <memory>
 
-#include "support/failures.hpp"
-#include "support/letter_case.hpp"
-#include "support/native_names.hpp"
-#include "support/readable_files.hpp"
-#include "support/shown_names.hpp"
-#include "support/standard_streams.hpp"
+#include "support/base/failures.hpp"
+#include "support/base/letter_case.hpp"
+#include "support/file_names/native_names.hpp"
+#include "support/file_names/readable_files.hpp"
+#include "support/text_files/shown_names.hpp"
+#include "support/text_files/standard_streams.hpp"
 
 namespace Tessaro {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "driver/multi_part.hpp"
-#include "support/output_file.hpp"
+#include "support/text_files/output_file.hpp"
 
 namespace Tessaro {
 

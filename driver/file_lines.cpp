@@ -10,8 +10,8 @@
 #include "ldraw/meta_commands.hpp"
 #include "ldraw/subfile_references.hpp"
 #include "ldraw/texture_maps.hpp"
-#include "support/file_system.hpp"
-#include "support/letter_case.hpp"
+#include "support/base/letter_case.hpp"
+#include "support/text_files/file_system.hpp"
 
 namespace Tessaro {
 

@@ -7,7 +7,7 @@
 
 #include "driver/multi_part.hpp"
 #include "driver/sections.hpp"
-#include "support/input_file.hpp"
+#include "support/text_files/input_file.hpp"
 
 namespace Tessaro {
 

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "driver/file_lines.hpp"
-#include "support/letter_case.hpp"
-#include "support/shown_names.hpp"
+#include "support/base/letter_case.hpp"
+#include "support/text_files/shown_names.hpp"
 
 namespace Tessaro {
 

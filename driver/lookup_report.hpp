@@ -8,8 +8,8 @@
 
 #include "driver/embedded_images.hpp"
 #include "driver/scan_files.hpp"
-#include "support/input_file.hpp"
-#include "support/output_file.hpp"
+#include "support/text_files/input_file.hpp"
+#include "support/text_files/output_file.hpp"
 
 namespace Tessaro {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "ldraw/meta_commands.hpp"
-#include "support/blanks.hpp"
-#include "support/letter_case.hpp"
+#include "support/base/blanks.hpp"
+#include "support/base/letter_case.hpp"
 
 namespace Tessaro {
 

@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "support/input_file.hpp"
+#include "support/text_files/input_file.hpp"
 
 namespace Tessaro {
 

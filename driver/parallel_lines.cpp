@@ -15,9 +15,9 @@
 #endif
 
 #include "driver/part_names.hpp"
-#include "support/awake_waits.hpp"
-#include "support/text_conventions.hpp"
-#include "support/worker_threads.hpp"
+#include "support/base/awake_waits.hpp"
+#include "support/base/worker_threads.hpp"
+#include "support/text_files/text_conventions.hpp"
 
 namespace Tessaro {
 

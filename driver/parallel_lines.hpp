@@ -6,7 +6,7 @@
 
 #include "driver/file_lines.hpp"
 #include "driver/sections.hpp"
-#include "support/input_file.hpp"
+#include "support/text_files/input_file.hpp"
 
 namespace Tessaro {
 

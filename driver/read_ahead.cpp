@@ -12,10 +12,10 @@
 #include "driver/file_lines.hpp"
 #include "driver/multi_part.hpp"
 #include "driver/sections.hpp"
-#include "support/awake_waits.hpp"
-#include "support/file_system.hpp"
-#include "support/native_names.hpp"
-#include "support/worker_threads.hpp"
+#include "support/base/awake_waits.hpp"
+#include "support/base/worker_threads.hpp"
+#include "support/file_names/native_names.hpp"
+#include "support/text_files/file_system.hpp"
 
 namespace Tessaro {
 

@@ -9,10 +9,10 @@
 
 #include "driver/part_names.hpp"
 #include "driver/scan_files.hpp"
-#include "driver/search_order.hpp"
-#include "support/file_identity.hpp"
-#include "support/input_file.hpp"
-#include "support/output_file.hpp"
+#include "support/file_names/file_identity.hpp"
+#include "support/text_files/input_file.hpp"
+#include "support/text_files/output_file.hpp"
+#include "support/text_files/search_order.hpp"
 
 namespace Tessaro {
 

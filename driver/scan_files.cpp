@@ -3,11 +3,11 @@
 #include "driver/file_lines.hpp"
 #include "driver/parallel_lines.hpp"
 #include "driver/read_ahead.hpp"
-#include "support/failures.hpp"
-#include "support/file_system.hpp"
-#include "support/name_lookup.hpp"
-#include "support/shown_names.hpp"
-#include "support/standard_streams.hpp"
+#include "support/base/failures.hpp"
+#include "support/file_names/name_lookup.hpp"
+#include "support/text_files/file_system.hpp"
+#include "support/text_files/shown_names.hpp"
+#include "support/text_files/standard_streams.hpp"
 
 namespace Tessaro {
 

@@ -14,10 +14,10 @@
 #include "driver/file_lines.hpp"
 #include "driver/multi_part.hpp"
 #include "driver/queued_names.hpp"
-#include "driver/search_order.hpp"
 #include "driver/sections.hpp"
 #include "lists/generic_lists.hpp"
-#include "support/input_file.hpp"
+#include "support/text_files/input_file.hpp"
+#include "support/text_files/search_order.hpp"
 
 namespace Tessaro {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "ldraw/line_pieces.hpp"
-#include "support/output_file.hpp"
+#include "support/text_files/output_file.hpp"
 
 namespace Tessaro {
 

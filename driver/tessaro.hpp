@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "support/program_arguments.hpp"
+#include "support/process/program_arguments.hpp"
 
 namespace Tessaro {
 

@@ -17,8 +17,8 @@
 
 #include "driver/command_line_processing.hpp"
 #include "fuzz/scratch_file.hpp"
-#include "support/program_arguments.hpp"
-#include "support/standard_streams.hpp"
+#include "support/process/program_arguments.hpp"
+#include "support/text_files/standard_streams.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "ldraw/meta_commands.hpp"
 #include "ldraw/subfile_references.hpp"
 #include "ldraw/texture_maps.hpp"
-#include "support/letter_case.hpp"
+#include "support/base/letter_case.hpp"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "fuzz/scratch_file.hpp"
-#include "support/input_file.hpp"
-#include "support/ustrings.hpp"
+#include "support/text_files/input_file.hpp"
+#include "support/text_files/ustrings.hpp"
 
 namespace {
 

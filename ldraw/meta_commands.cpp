@@ -1,8 +1,8 @@
 #include "ldraw/meta_commands.hpp"
 
-#include "support/blanks.hpp"
-#include "support/letter_case.hpp"
-#include "support/standard_streams.hpp"
+#include "support/base/blanks.hpp"
+#include "support/base/letter_case.hpp"
+#include "support/text_files/standard_streams.hpp"
 
 namespace Tessaro {
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "support/blanks.hpp"
-#include "support/letter_case.hpp"
-#include "support/standard_streams.hpp"
+#include "support/base/blanks.hpp"
+#include "support/base/letter_case.hpp"
+#include "support/text_files/standard_streams.hpp"
 
 namespace Tessaro {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "ldraw/meta_commands.hpp"
-#include "support/blanks.hpp"
+#include "support/base/blanks.hpp"
 
 namespace Tessaro {
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "support/failures.hpp"
+#include "support/base/failures.hpp"
 
 namespace Tessaro {
 

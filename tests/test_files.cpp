@@ -6,7 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "support/name_lookup.hpp"
+#include "support/file_names/name_lookup.hpp"
 
 namespace Tessaro::Testing {
 

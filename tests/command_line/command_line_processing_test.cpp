@@ -10,7 +10,7 @@
 
 #include "error_capture.hpp"
 #include "program_texts.hpp"
-#include "support/program_arguments.hpp"
+#include "support/process/program_arguments.hpp"
 
 namespace Tessaro {
 namespace {

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/standard_streams.hpp"
+#include "support/text_files/standard_streams.hpp"
 
 namespace Tessaro::Testing {
 

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "error_capture.hpp"
-#include "support/program_arguments.hpp"
+#include "support/process/program_arguments.hpp"
 
 namespace Tessaro {
 namespace {

@@ -12,7 +12,7 @@
 #include "driver/sections.hpp"
 #include "driver/tessaro.hpp"
 #include "program_texts.hpp"
-#include "support/failures.hpp"
+#include "support/base/failures.hpp"
 #include "test_files.hpp"
 
 namespace Tessaro {

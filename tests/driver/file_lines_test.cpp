@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "support/input_file.hpp"
+#include "support/text_files/input_file.hpp"
 #include "test_files.hpp"
 
 namespace Tessaro {

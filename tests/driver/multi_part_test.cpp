@@ -10,8 +10,8 @@
 #include "driver/file_lines.hpp"
 #include "driver/sections.hpp"
 #include "ldraw/meta_commands.hpp"
-#include "support/input_file.hpp"
-#include "support/output_file.hpp"
+#include "support/text_files/input_file.hpp"
+#include "support/text_files/output_file.hpp"
 #include "test_files.hpp"
 
 namespace Tessaro {

@@ -17,9 +17,9 @@
 
 #include "driver/file_lines.hpp"
 #include "driver/sections.hpp"
-#include "support/failures.hpp"
-#include "support/input_file.hpp"
-#include "support/output_file.hpp"
+#include "support/base/failures.hpp"
+#include "support/text_files/input_file.hpp"
+#include "support/text_files/output_file.hpp"
 #include "test_files.hpp"
 
 namespace Tessaro {

@@ -11,8 +11,8 @@
 
 #include "driver/file_lines.hpp"
 #include "driver/sections.hpp"
-#include "support/file_system.hpp"
-#include "support/output_file.hpp"
+#include "support/text_files/file_system.hpp"
+#include "support/text_files/output_file.hpp"
 #include "test_files.hpp"
 
 namespace Tessaro {

@@ -11,8 +11,8 @@
 
 #include "ldraw/meta_commands.hpp"
 #include "ldraw/subfile_references.hpp"
-#include "support/input_file.hpp"
-#include "support/ustrings.hpp"
+#include "support/text_files/input_file.hpp"
+#include "support/text_files/ustrings.hpp"
 #include "test_files.hpp"
 
 namespace Tessaro {

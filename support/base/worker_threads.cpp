@@ -1,0 +1,88 @@
+#include "support/base/worker_threads.hpp"
+
+#include <cstdint>
+#include <new>
+#include <utility>
+
+#if defined(_WIN32)
+#include <process.h>
+#include <windows.h>
+#else
+#include <pthread.h>
+#endif
+
+namespace Tessaro {
+
+struct Worker_Threads::Handle {
+  std::function<void()> Work;
+#if defined(_WIN32)
+  HANDLE Thread = nullptr;
+#else
+  pthread_t Thread{};
+#endif
+};
+
+namespace {
+
+// A raise out of the work ends the program, as it would from std::thread.
+void Run(void* work) noexcept { (*static_cast<std::function<void()>*>(work))(); }
+
+#if defined(_WIN32)
+unsigned __stdcall Thread_Start(void* work) {
+  Run(work);
+  return 0;
+}
+#else
+void* Thread_Start(void* work) {
+  Run(work);
+  return nullptr;
+}
+#endif
+
+}  // namespace
+
+Worker_Threads::Worker_Threads() = default;
+Worker_Threads::~Worker_Threads() { Join(); }
+
+bool Worker_Threads::Start(std::function<void()> work) noexcept {
+  try {
+    Handles_.reserve(Handles_.size() + 1);
+    auto handle = std::make_unique<Handle>();
+    handle->Work = std::move(work);
+#if defined(_WIN32)
+    // The size reserved for the stack, not the size committed at once.
+    const std::uintptr_t thread =
+        _beginthreadex(nullptr, static_cast<unsigned>(Stack_Size), Thread_Start, &handle->Work,
+                       STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+    if (thread == 0) return false;
+    handle->Thread = reinterpret_cast<HANDLE>(thread);
+#else
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0) return false;
+    int started = pthread_attr_setstacksize(&attributes, Stack_Size);
+    if (started == 0) {
+      started = pthread_create(&handle->Thread, &attributes, Thread_Start, &handle->Work);
+    }
+    pthread_attr_destroy(&attributes);
+    if (started != 0) return false;
+#endif
+    Handles_.push_back(std::move(handle));
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+void Worker_Threads::Join() noexcept {
+  for (const auto& handle : Handles_) {
+#if defined(_WIN32)
+    WaitForSingleObject(handle->Thread, INFINITE);
+    CloseHandle(handle->Thread);
+#else
+    pthread_join(handle->Thread, nullptr);
+#endif
+  }
+  Handles_.clear();
+}
+
+}  // namespace Tessaro

@@ -1,0 +1,372 @@
+#include "support/text_files/input_file.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+#include "support/base/failures.hpp"
+#include "support/file_names/native_names.hpp"
+#include "support/file_names/readable_files.hpp"
+
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace Tessaro::Text_Files {
+
+namespace {
+
+// Reads of the descriptors that Readable_Files opens.
+#if defined(_WIN32)
+long long Read_Descriptor(int descriptor, char* data, std::size_t size) {
+  errno = 0;
+  return _read(descriptor, data, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
+}
+#else
+long long Read_Descriptor(int descriptor, char* data, std::size_t size) {
+  for (;;) {
+    errno = 0;
+    const ssize_t got = read(descriptor, data, size);
+    if (got >= 0 || errno != EINTR) return got;
+  }
+}
+
+// At Offset, leaving the descriptor's own position alone, so that two
+// readers of one open file can read it side by side.
+long long Read_Descriptor_At(int descriptor, char* data, std::size_t size, std::uint64_t offset) {
+  for (;;) {
+    errno = 0;
+    const ssize_t got = pread(descriptor, data, size, static_cast<off_t>(offset));
+    if (got >= 0 || errno != EINTR) return got;
+  }
+}
+#endif
+
+}  // namespace
+
+// End_Of_File looks five bytes ahead, so a block holds at least those.
+Input_File::Input_File(std::size_t block_size)
+    : Block_Size_(std::max<std::size_t>(block_size, End_Rule_Bytes)) {}
+
+Input_File::~Input_File() { Close(); }
+
+bool Input_File::Open_If_Present(const std::string& name) {
+  std::string absence;
+  return Open_If_Present(name, absence);
+}
+
+void Input_File::Open(const std::string& name) {
+  std::string absence;
+  if (!Open_If_Present(name, absence)) throw Name_Error(File_Message(name, absence));
+}
+
+// The decisions are the opened file's: a name swapped for a FIFO or a device
+// since it was last looked at is refused, never read.
+bool Input_File::Open_If_Present(const std::string& name, std::string& absence) {
+  Close();
+  if (Native_Names::Names_No_File(name)) {
+    absence = std::strerror(ENOENT);
+    return false;
+  }
+  Readable_Files::Opening opening = Readable_Files::Open_Looked_Up(name);
+  if (!opening.Is_Open()) {
+    absence = opening.Absence;
+    return false;
+  }
+  Descriptor_ = opening.Descriptor;
+  Owns_Descriptor_ = true;
+  Take_Regular_File(opening.Size, opening.Identity);
+  Modified_ = opening.Modified;
+  Left_ = opening.Size;
+  try {
+    Name_ = name;
+  } catch (...) {
+    Close();
+    throw;
+  }
+  return true;
+}
+
+bool Input_File::Read_Whole(const std::string& name, const std::string& native, std::size_t largest,
+                            Whole_Read& read) noexcept {
+  Readable_Files::Opening opening;
+  try {
+    opening = Readable_Files::Open(name, native);
+    if (!opening.Is_Open()) return false;
+    if (opening.Size > largest) {
+      Readable_Files::Close(opening.Descriptor);
+      return false;
+    }
+    const auto size = static_cast<std::size_t>(opening.Size);
+    // Room for one byte more than the size, so that a file of no size can be
+    // asked for one; kept for the next files, which are mostly as small.
+    if (read.Room <= size) {
+      const std::size_t room = std::max<std::size_t>(size + 1, 4096);
+      read.Bytes = std::make_unique_for_overwrite<char[]>(room);
+      read.Room = room;
+    }
+    // As Fill reads it: up to the size at opening, or to an earlier end. A
+    // file of no size is read as a stream: it is empty only when nothing
+    // comes; one whose size is not told (those of /proc) is left to its turn.
+    std::size_t count = 0;
+    bool whole = true;
+    if (size == 0) whole = Read_Descriptor(opening.Descriptor, read.Bytes.get(), 1) == 0;
+    while (whole && count < size) {
+      const long long got =
+          Read_Descriptor(opening.Descriptor, read.Bytes.get() + count, size - count);
+      if (got <= 0) {
+        whole = got == 0;
+        break;
+      }
+      count += static_cast<std::size_t>(got);
+    }
+    Readable_Files::Close(opening.Descriptor);
+    if (!whole) return false;
+    read.Count = count;
+    read.Size = opening.Size;
+    read.Identity = opening.Identity;
+    return true;
+  } catch (...) {
+    if (opening.Is_Open()) Readable_Files::Close(opening.Descriptor);
+    return false;
+  }
+}
+
+void Input_File::Open_Read(const std::string& name, const Whole_Read& read) {
+  Close();
+  if (read.Count > Block_Size_) throw std::invalid_argument("Open_Read: more than a block");
+  Name_ = name;
+  if (!Buffer_) Buffer_ = std::make_unique_for_overwrite<char[]>(Block_Size_);
+  if (read.Count > 0) std::memcpy(Buffer_.get(), read.Bytes.get(), read.Count);
+  Held_ = true;
+  Take_Regular_File(read.Size, read.Identity);
+  Limit_ = read.Count;
+  Reached_Stream_End();
+}
+
+void Input_File::Take_Regular_File(std::uint64_t size, const File_Identity& identity) {
+  Regular_ = true;
+  // Some regular files report no size (those of /proc): they are read to
+  // their end like a stream.
+  Size_Known_ = size > 0;
+  Size_ = size;
+  Identity_ = identity;
+}
+
+bool Input_File::Can_Read_Beside() const {
+#if defined(_WIN32)
+  return false;
+#else
+  return Descriptor_ >= 0 && Owns_Descriptor_ && Regular_ && Size_Known_ && Start_ == 0 &&
+         Limit_ == 0 && Left_ == Size_;
+#endif
+}
+
+void Input_File::Read_Beside(const Input_File& opened) { Read_Beside(opened, 0, opened.Size_, 1); }
+
+void Input_File::Read_Beside(const Input_File& opened, std::uint64_t offset, std::uint64_t length,
+                             std::int64_t first_line) {
+  Close();
+  Name_ = opened.Name_;
+  Descriptor_ = opened.Descriptor_;
+  Regular_ = true;
+  Size_Known_ = true;
+  Left_ = length;
+  Size_ = length;
+  Identity_ = opened.Identity_;
+  Positional_ = true;
+  Offset_ = offset;
+  Line_ = first_line;
+  // The line feed before Offset was taken by whoever read up to it.
+  Page_End_Possible_ = offset > 0;
+}
+
+std::size_t Input_File::Read_At(std::uint64_t offset, char* data, std::size_t size) const {
+#if defined(_WIN32)
+  (void)offset;
+  (void)data;
+  (void)size;
+  throw Device_Error(File_Message(Name_, "Reading at an offset is not supported"));
+#else
+  std::size_t done = 0;
+  while (done < size) {
+    const long long got = Read_Descriptor_At(Descriptor_, data + done, size - done, offset + done);
+    if (got < 0) throw Device_Error(File_Message(Name_, System_Reason()));
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return done;
+#endif
+}
+
+void Input_File::Rewind() {
+  In_Line_ = false;
+  Page_End_Possible_ = false;
+  Line_ = 1;
+  if (Held_ || (Holds_Start_ && At_Stream_End_)) {
+    Start_ = 0;
+    return;
+  }
+#if defined(_WIN32)
+  const bool sought = _lseeki64(Descriptor_, 0, SEEK_SET) == 0;
+#else
+  const bool sought = lseek(Descriptor_, 0, SEEK_SET) == 0;
+#endif
+  if (!sought) throw Device_Error(File_Message(Name_, System_Reason()));
+  Start_ = Limit_ = 0;
+  Holds_Start_ = true;
+  At_Stream_End_ = false;
+  Offset_ = 0;
+  Left_ = Size_;
+}
+
+void Input_File::Check_Unchanged() const {
+  // A file of no size (those of /proc) is read as a stream, to its end,
+  // whatever size it then has.
+  if (!Owns_Descriptor_ || Descriptor_ < 0 || !Size_Known_) return;
+  std::uintmax_t size = 0;
+  std::int64_t modified = 0;
+  if (!Readable_Files::Current_State(Descriptor_, size, modified)) {
+    throw Device_Error(File_Message(Name_, System_Reason()));
+  }
+  if (size != Size_ || modified != Modified_) {
+    throw Device_Error(File_Message(Name_, "Changed while it was read"));
+  }
+}
+
+void Input_File::Close() {
+  if (Owns_Descriptor_ && Descriptor_ >= 0) Readable_Files::Close(Descriptor_);
+  Descriptor_ = -1;
+  Owns_Descriptor_ = false;
+  Held_ = false;
+  Regular_ = false;
+  At_Stream_End_ = false;
+  Page_End_Possible_ = false;
+  Identity_ = File_Identity();
+  Start_ = Limit_ = 0;
+  In_Line_ = false;
+  Holds_Start_ = true;
+  Left_ = 0;
+  Size_ = 0;
+  Modified_ = 0;
+  Size_Known_ = false;
+  Positional_ = false;
+  Offset_ = 0;
+  Line_ = 1;
+}
+
+// The end of the bytes to read. A trailing end-of-file mark is a relic of
+// old editors, not text; it can only be recognised here, which is why a
+// piece never ends with the last byte seen before the end is known.
+void Input_File::Reached_Stream_End() {
+  At_Stream_End_ = true;
+  if (Regular_ && Limit_ > Start_ && Buffer_[Limit_ - 1] == End_Of_File_Mark) --Limit_;
+}
+
+// Moves the unread bytes to the front and reads more behind them, up to the
+// size the file had when it was opened, so that a file read whole costs one
+// read and no second one to find its end. False when nothing is left.
+bool Input_File::Fill() {
+  if (At_Stream_End_) return false;
+  // Left uninitialised: a small file touches only the pages it fills.
+  if (!Buffer_) Buffer_ = std::make_unique_for_overwrite<char[]>(Block_Size_);
+  if (Start_ > 0) {
+    Holds_Start_ = false;
+    std::memmove(Buffer_.get(), Buffer_.get() + Start_, Limit_ - Start_);
+    Limit_ -= Start_;
+    Start_ = 0;
+  }
+  if (Limit_ == Block_Size_) return true;  // full: the caller hands a piece out
+  std::size_t wanted = Block_Size_ - Limit_;
+  if (Size_Known_ && Left_ < wanted) wanted = static_cast<std::size_t>(Left_);
+  long long got = 0;
+  if (wanted > 0) {
+#if defined(_WIN32)
+    got = Read_Descriptor(Descriptor_, Buffer_.get() + Limit_, wanted);
+#else
+    got = Positional_ ? Read_Descriptor_At(Descriptor_, Buffer_.get() + Limit_, wanted, Offset_)
+                      : Read_Descriptor(Descriptor_, Buffer_.get() + Limit_, wanted);
+#endif
+    if (got < 0) throw Device_Error(File_Message(Name_, System_Reason()));
+    Offset_ += static_cast<std::uint64_t>(got);
+  }
+  if (got == 0) {
+    Reached_Stream_End();
+    return false;
+  }
+  Limit_ += static_cast<std::size_t>(got);
+  if (Size_Known_) {
+    Left_ -= static_cast<std::uint64_t>(got);
+    if (Left_ == 0) Reached_Stream_End();
+  }
+  return true;
+}
+
+// At least Count unread bytes, unless the input ends first.
+bool Input_File::Ensure(std::size_t count) {
+  while (Limit_ - Start_ < count) {
+    if (!Fill()) break;
+  }
+  return Limit_ - Start_ >= count;
+}
+
+bool Input_File::Is_At_End() {
+  // Only a lone line end, possibly as CR LF and with a page end after it,
+  // may stand before the end of input: three bytes, and a fourth that may be
+  // the end-of-file mark, dropped only once the input has ended. A fifth
+  // byte decides that this is not the end.
+  Ensure(End_Rule_Bytes);
+  const std::size_t left = Limit_ - Start_;
+  const char* rest = Buffer_ ? Buffer_.get() + Start_ : nullptr;
+  switch (left) {
+    case 0:
+      return true;
+    case 1:
+      return rest[0] == Line_Feed;
+    case 2:
+      return (rest[0] == Line_Feed && Regular_ && rest[1] == Form_Feed) ||
+             (rest[0] == Carriage_Return && rest[1] == Line_Feed);
+    case 3:
+      return rest[0] == Carriage_Return && rest[1] == Line_Feed && Regular_ && rest[2] == Form_Feed;
+    default:
+      return false;
+  }
+}
+
+std::int64_t Input_File::Line() {
+  Take_Page_End();
+  return Line_;
+}
+
+// The next piece of a line that may end at or beyond the end of the bytes
+// read so far: the line's end, or all of a full block that holds no line end.
+Input_File::Line_Piece Input_File::Read_Piece_Across_Blocks() {
+  if (!In_Line_ && !Ensure(1)) throw End_Error(File_Message(Name_, "End of file"));
+  std::size_t searched = Start_;
+  for (;;) {
+    const char* const data = Buffer_ ? Buffer_.get() : "";
+    searched = std::min(searched, Limit_);
+    const void* found = std::memchr(data + searched, Line_Feed, Limit_ - searched);
+    if (found != nullptr) {
+      return Line_Ending_At(static_cast<std::size_t>(static_cast<const char*>(found) - data));
+    }
+    if (At_Stream_End_) break;
+    if (Start_ == 0 && Limit_ == Block_Size_) {
+      // No line end in a full block: all of it goes, but its last byte,
+      // which may be the CR of a CR LF or the file's end-of-file mark.
+      Start_ = Limit_ - 1;
+      In_Line_ = true;
+      return {std::string_view(data, Limit_ - 1), false};
+    }
+    const std::size_t unread = Limit_ - Start_;
+    if (!Fill()) break;
+    searched = unread;
+  }
+  // The last line of the input, without a line end.
+  return End_Line(Limit_ - Start_, Limit_);
+}
+
+}  // namespace Tessaro::Text_Files

@@ -1,0 +1,119 @@
+#include "support/base/worker_threads.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstddef>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#endif
+
+namespace Tessaro {
+namespace {
+
+TEST(Worker_Threads, EachWorkRunsOnItsOwnThreadAndJoinWaitsForAll) {
+  std::atomic<int> ran{0};
+  std::atomic<bool> go{false};
+  Worker_Threads threads;
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(threads.Start([&] {
+      while (!go.load()) std::this_thread::yield();
+      ran.fetch_add(1);
+    }));
+  }
+  EXPECT_EQ(threads.Size(), 4u);
+  go.store(true);
+  threads.Join();
+  EXPECT_EQ(ran.load(), 4);
+  EXPECT_EQ(threads.Size(), 0u);
+}
+
+#if defined(__linux__)
+
+bool Is_Sanitized() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+  return true;
+#else
+  return false;
+#endif
+#else
+  return false;
+#endif
+}
+
+// How many of Count threads, all alive at once, Start makes under a limit of
+// address space a little above what the process holds.
+template <typename Start>
+int Started_Under_Limit(int count, const Start& start) {
+  const pid_t child = fork();
+  if (child == 0) {
+    std::size_t pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const auto held = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+    // Room for the stacks asked for and a little more, far from one stack of
+    // the system's default size for each.
+    const rlimit limit{held + 4 * 1024 * 1024, held + 4 * 1024 * 1024};
+    if (pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(100);
+    _exit(start(count));
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 101;
+}
+
+// A run under a limit of address space gets its threads: their stacks are
+// small, where those of the system's default take megabytes each.
+TEST(Worker_Threads, SmallStacksStartUnderALimitThatDefaultStacksDoNot) {
+  if (Is_Sanitized()) GTEST_SKIP() << "the sanitizers reserve address space beyond any limit";
+  const auto with_small_stacks = [](int count) {
+    std::atomic<bool> go{false};
+    Worker_Threads threads;
+    while (static_cast<int>(threads.Size()) < count) {
+      if (!threads.Start([&] {
+            while (!go.load()) std::this_thread::yield();
+          })) {
+        break;
+      }
+    }
+    const int started = static_cast<int>(threads.Size());
+    go.store(true);
+    threads.Join();
+    return started;
+  };
+  const auto with_default_stacks = [](int count) {
+    std::atomic<bool> go{false};
+    std::vector<std::thread> threads;
+    try {
+      threads.reserve(static_cast<std::size_t>(count));
+      while (static_cast<int>(threads.size()) < count) {
+        threads.emplace_back([&] {
+          while (!go.load()) std::this_thread::yield();
+        });
+      }
+    } catch (const std::system_error&) {
+    } catch (const std::bad_alloc&) {
+    }
+    const int started = static_cast<int>(threads.size());
+    go.store(true);
+    for (std::thread& thread : threads) thread.join();
+    return started;
+  };
+  EXPECT_EQ(Started_Under_Limit(6, with_small_stacks), 6);
+  EXPECT_LT(Started_Under_Limit(6, with_default_stacks), 6);
+}
+
+#endif
+
+}  // namespace
+}  // namespace Tessaro
