@@ -11,7 +11,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 #endif
 
 #include "driver/part_names.hpp"
@@ -28,8 +27,8 @@ std::size_t Cut_Window(std::size_t part_size) { return std::min<std::size_t>(409
 
 // Near its end the reader takes a lone line end, with the page end and the
 // end-of-file mark that may follow it, for the end of the input: fewer than
-// five bytes. A part whose last line is five bytes or more never ends so.
-constexpr std::size_t Shortest_Last_Line = 5;
+// End_Rule_Bytes. A part whose last line is that long or longer never ends so.
+constexpr std::size_t Shortest_Last_Line = Text_Files::End_Rule_Bytes;
 
 // The latest cut in Window, the bytes of the file just before the mark, as a
 // count of its bytes; 0 when there is none. Before the window's first line
@@ -322,8 +321,7 @@ std::size_t Threads_For(const Parallel_Shape& shape, std::size_t parts) {
   std::size_t threads = shape.Threads;
   if (threads == 0) {
     // Past a few, the writes of the document, one at a time, are what waits.
-    const unsigned processors = std::thread::hardware_concurrency();
-    threads = std::clamp<std::size_t>(processors > 1 ? processors - 1 : 1, 1, 5);
+    threads = std::clamp<std::size_t>(Worker_Threads::Spare_Processors(), 1, 5);
   }
   return std::min(threads, parts);
 }

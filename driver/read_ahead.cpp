@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstring>
 #include <new>
-#include <thread>
 #include <utility>
 
 #include "driver/file_lines.hpp"
@@ -82,8 +81,8 @@ Read_Ahead::Read_Ahead(std::size_t block_size, bool with_lines, std::size_t thre
     // with fewer than four processors the threads slow the scan down more
     // than they speed it up; past six, they mostly wait on one another in
     // the system's calls.
-    const unsigned processors = std::thread::hardware_concurrency();
-    Threads_Wanted_ = processors < 4 ? 0 : std::min<std::size_t>(processors - 1, 6);
+    const std::size_t spare = Worker_Threads::Spare_Processors();
+    Threads_Wanted_ = spare < 3 ? 0 : std::min<std::size_t>(spare, 6);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <new>
+#include <thread>
 #include <utility>
 
 #if defined(_WIN32)
@@ -40,6 +41,11 @@ void* Thread_Start(void* work) {
 #endif
 
 }  // namespace
+
+std::size_t Worker_Threads::Spare_Processors() {
+  const unsigned processors = std::thread::hardware_concurrency();
+  return processors > 1 ? processors - 1 : 0;
+}
 
 Worker_Threads::Worker_Threads() = default;
 Worker_Threads::~Worker_Threads() { Join(); }

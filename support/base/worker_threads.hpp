@@ -17,6 +17,10 @@ public:
   // Enough for the deepest work a thread is given, with room to spare.
   static constexpr std::size_t Stack_Size = 256 * 1024;
 
+  // The processors beside the one that runs the caller: what threads of
+  // the group can have to themselves; 0 when the system does not say.
+  static std::size_t Spare_Processors();
+
   Worker_Threads();
   // Waits for the threads still running.
   ~Worker_Threads();

@@ -190,9 +190,6 @@ public:
   static Input_File& Standard_Input();
 
 private:
-  // Five unread bytes are more than a lone line end with its page end and a
-  // trailing end-of-file mark: with that many left the input goes on.
-  static constexpr std::size_t End_Rule_Bytes = 5;
   // A form feed directly after a line end of a regular file is a page end:
   // it goes with the line end and restarts the line count. It is looked for
   // only when the next byte is needed, so that the view of the line just

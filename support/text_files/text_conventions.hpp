@@ -22,6 +22,10 @@ constexpr char Form_Feed = '\f';
 constexpr char End_Of_File_Mark = '\x1a';
 // What every line written ends with.
 constexpr std::string_view Line_End = "\r\n";
+// Five unread bytes are more than a lone line end with its page end and a
+// trailing end-of-file mark: with that many left the input goes on, and a
+// last line of that many bytes or more is never taken for the end.
+constexpr std::size_t End_Rule_Bytes = 5;
 
 // Files are read and written through blocks of this many bytes: large enough
 // that a read or write costs one system call per block, small enough that a
