@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "recording_queue.hpp"
 #include "support/text_files/input_file.hpp"
 #include "test_files.hpp"
 
@@ -12,15 +13,9 @@ namespace Tessaro {
 namespace {
 
 using Testing::Current_Directory;
+using Testing::Recording_Queue;
 using Testing::Temporary_Directory;
 using Testing::Write_File;
-
-// Every name the queue is given, in order.
-class All_Names final : public Reference_Queue {
-public:
-  void Queue(std::string_view name) override { Names.emplace_back(name); }
-  std::vector<std::string> Names;
-};
 
 // Each run of one name taken once.
 std::vector<std::string> Runs_Of(const std::vector<std::string>& names) {
@@ -60,7 +55,7 @@ TEST(Pass_Lines, OnlyANameThatRepeatsTheOneBeforeMayBeLeftOut) {
   for (const std::size_t block : {Text_Files::Input_File::Default_Block_Size, std::size_t{40}}) {
     Text_Files::Input_File file(block);
     file.Open("model.dat");
-    All_Names names;
+    Recording_Queue names;
     EXPECT_EQ(Pass_Lines(file, &names, nullptr), 0);
     EXPECT_EQ(Runs_Of(names.Names), Runs_Of(expected)) << "block " << block;
   }

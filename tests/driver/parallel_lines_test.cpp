@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 #if !defined(_WIN32)
@@ -17,6 +16,7 @@
 
 #include "driver/file_lines.hpp"
 #include "driver/sections.hpp"
+#include "recording_queue.hpp"
 #include "support/base/failures.hpp"
 #include "support/text_files/input_file.hpp"
 #include "support/text_files/output_file.hpp"
@@ -26,24 +26,9 @@ namespace Tessaro {
 namespace {
 
 using Testing::Current_Directory;
+using Testing::Recording_Queue;
 using Testing::Temporary_Directory;
 using Testing::Write_File;
-
-// The names in the order they were first queued: all that the scanning
-// phase keeps of them.
-class First_Names final : public Reference_Queue {
-public:
-  void Queue(std::string_view name) override {
-    if (Seen_.insert(std::string(name)).second) Names.emplace_back(name);
-  }
-  // Every image.
-  void Image(std::string_view name) override { Images.emplace_back(name); }
-  std::vector<std::string> Names;
-  std::vector<std::string> Images;
-
-private:
-  std::set<std::string> Seen_;
-};
 
 struct Pass_Result {
   std::vector<std::string> Names;
@@ -61,10 +46,10 @@ Pass_Result Passed(const std::string& name, const Pass& pass) {
   Text_Files::Output_File memory;
   memory.Collect(1024);
   Section_Writer section(memory, false);
-  First_Names names;
+  Recording_Queue names;
   Pass_Result result;
   result.Bad_Line = pass(file, names, section);
-  result.Names = names.Names;
+  result.Names = names.First_Names();
   result.Images = names.Images;
   result.Section = std::string(memory.Collected());
   return result;
@@ -72,13 +57,13 @@ Pass_Result Passed(const std::string& name, const Pass& pass) {
 
 // One reader, one thread: the reading every other way must give.
 Pass_Result One_Reader(const std::string& name) {
-  return Passed(name, [](Text_Files::Input_File& file, First_Names& names,
+  return Passed(name, [](Text_Files::Input_File& file, Recording_Queue& names,
                          Section_Writer& section) { return Pass_Lines(file, &names, &section); });
 }
 
 Pass_Result In_Parallel(const std::string& name, const Parallel_Shape& shape) {
   return Passed(name,
-                [&](Text_Files::Input_File& file, First_Names& names, Section_Writer& section) {
+                [&](Text_Files::Input_File& file, Recording_Queue& names, Section_Writer& section) {
                   return Pass_Lines_In_Parallel(file, names, section, shape);
                 });
 }

@@ -11,6 +11,7 @@
 
 #include "driver/file_lines.hpp"
 #include "driver/sections.hpp"
+#include "recording_queue.hpp"
 #include "support/text_files/file_system.hpp"
 #include "support/text_files/output_file.hpp"
 #include "test_files.hpp"
@@ -19,6 +20,7 @@ namespace Tessaro {
 namespace {
 
 using Testing::Current_Directory;
+using Testing::Recording_Queue;
 using Testing::Temporary_Directory;
 using Testing::Write_File;
 
@@ -36,19 +38,12 @@ struct Turn {
   friend bool operator==(const Turn&, const Turn&) = default;
 };
 
-// Every name given, in order.
-class All_Names final : public Reference_Queue {
-public:
-  void Queue(std::string_view name) override { Names.emplace_back(name); }
-  std::vector<std::string> Names;
-};
-
 // A name opened into File in its turn, gone through by Pass_Lines.
 Turn Scanned_In_Turn(bool is_there, const std::string& reason, Text_Files::Input_File& file) {
   Turn turn{is_there, is_there ? std::string() : reason, {}, {}, {}, 0};
   if (!is_there) return turn;
   turn.Identity = file.Identity();
-  All_Names names;
+  Recording_Queue names;
   Text_Files::Output_File lines;
   lines.Collect(64);
   Section_Writer section(lines, false);
@@ -68,7 +63,7 @@ Turn Taken_Ahead(Scanned_Ahead& scanned, const std::string& name, std::size_t bl
   }
   Turn turn{
       true, {}, scanned.Identity, {}, std::string(scanned.Lines.Collected()), scanned.Bad_Line};
-  All_Names names;
+  Recording_Queue names;
   scanned.Names.Queue_Into(names);
   turn.Names = names.Names;
   return turn;

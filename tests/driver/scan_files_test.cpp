@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "command_line/error_capture.hpp"
 #include "driver/collect_files.hpp"
 #include "driver/sections.hpp"
+#include "error_capture.hpp"
 #include "program_texts.hpp"
 #include "test_files.hpp"
 

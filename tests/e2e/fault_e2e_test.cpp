@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "run_tessaro.hpp"
+#include "sanitizers.hpp"
 #include "test_files.hpp"
 
 namespace Tessaro::Testing {
@@ -37,22 +38,6 @@ namespace fs = std::filesystem;
 const std::string Car_Announcement = Announcement("car.dat", "car.mpd");
 
 bool Is_Root() { return geteuid() == 0; }
-
-// Limits on memory and descriptors are the sanitizers' undoing, not the
-// program's.
-bool Is_Sanitized() {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-  return true;
-#else
-  return false;
-#endif
-#else
-  return false;
-#endif
-}
 
 // A shell head (for Run_Tessaro and Held_Run) that starts the program where
 // Linux makes no file without a name: in a mount namespace of its own

@@ -16,6 +16,8 @@
 #include <fstream>
 #endif
 
+#include "sanitizers.hpp"
+
 namespace Tessaro {
 namespace {
 
@@ -38,19 +40,7 @@ TEST(Worker_Threads, EachWorkRunsOnItsOwnThreadAndJoinWaitsForAll) {
 
 #if defined(__linux__)
 
-bool Is_Sanitized() {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-  return true;
-#else
-  return false;
-#endif
-#else
-  return false;
-#endif
-}
+using Testing::Is_Sanitized;
 
 // How many of Count threads, all alive at once, Start makes under a limit of
 // address space a little above what the process holds.
