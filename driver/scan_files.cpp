@@ -1,8 +1,8 @@
 #include "driver/scan_files.hpp"
 
 #include "driver/file_lines.hpp"
-#include "driver/parallel_lines.hpp"
-#include "driver/read_ahead.hpp"
+#include "driver/threads/parallel_lines.hpp"
+#include "driver/threads/read_ahead.hpp"
 #include "support/base/failures.hpp"
 #include "support/file_names/name_lookup.hpp"
 #include "support/text_files/file_system.hpp"

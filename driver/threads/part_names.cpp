@@ -1,4 +1,4 @@
-#include "driver/part_names.hpp"
+#include "driver/threads/part_names.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "driver/parallel_lines.hpp"
+#include "driver/threads/parallel_lines.hpp"
 
 #include <algorithm>
 #include <exception>
@@ -13,7 +13,7 @@
 #include <mutex>
 #endif
 
-#include "driver/part_names.hpp"
+#include "driver/threads/part_names.hpp"
 #include "support/base/awake_waits.hpp"
 #include "support/base/worker_threads.hpp"
 #include "support/text_files/text_conventions.hpp"

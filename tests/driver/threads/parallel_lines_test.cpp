@@ -1,4 +1,4 @@
-#include "driver/parallel_lines.hpp"
+#include "driver/threads/parallel_lines.hpp"
 
 #include <gtest/gtest.h>
 

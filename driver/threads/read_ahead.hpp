@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/part_names.hpp"
 #include "driver/scan_files.hpp"
+#include "driver/threads/part_names.hpp"
 #include "support/file_names/file_identity.hpp"
 #include "support/text_files/input_file.hpp"
 #include "support/text_files/output_file.hpp"

@@ -1,4 +1,4 @@
-#include "driver/read_ahead.hpp"
+#include "driver/threads/read_ahead.hpp"
 
 #include <gtest/gtest.h>
 
