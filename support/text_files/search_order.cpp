@@ -180,6 +180,21 @@ Search_Order::Place Search_Order::Settle_Unofficial(const std::string& name,
   return Is_Official_Part(name) ? Place::Official_Library : unofficial;
 }
 
+template <typename Open_There>
+Search_Order::Found Search_Order::Find_In_Unofficial(const std::string& name, std::string& native,
+                                                     const Open_There& open_there) const {
+  for (const Library_Folder& folder : Library_) {
+    if (folder.Where != Place::Unofficial_Library) continue;
+    std::string path = folder.Prefix + name;
+    if (!Name_Lookup::Find_Listed(path, native)) continue;
+    if (Settle_Unofficial(name, folder.Where) == Place::Official_Library) {
+      return {Place::Official_Library, name};
+    }
+    if (open_there(path)) return {folder.Where, std::move(path)};
+  }
+  return {Place::Official_Or_Nowhere, name};
+}
+
 Search_Order::Found Search_Order::Open(Text_Files::Input_File& file, const std::string& name,
                                        std::string& reason, bool as_exists) const {
   const auto open = [&](const std::string& path, std::string& why) {
@@ -197,16 +212,8 @@ Search_Order::Found Search_Order::Open(Text_Files::Input_File& file, const std::
   }
   if (!Has_Library_) return {};
   std::string native;
-  for (const Library_Folder& folder : Library_) {
-    if (folder.Where != Place::Unofficial_Library) continue;
-    std::string path = folder.Prefix + name;
-    if (!Name_Lookup::Find_Listed(path, native)) continue;
-    if (Settle_Unofficial(name, folder.Where) == Place::Official_Library) {
-      return {Place::Official_Library, name};
-    }
-    if (open(path, other_reason)) return {folder.Where, std::move(path)};
-  }
-  return {Place::Official_Or_Nowhere, name};
+  return Find_In_Unofficial(name, native,
+                            [&](const std::string& path) { return open(path, other_reason); });
 }
 
 Search_Order::Found Search_Order::Find_Ahead(const std::string& name, std::string& native) const {
@@ -217,16 +224,8 @@ Search_Order::Found Search_Order::Find_Ahead(const std::string& name, std::strin
     if (Name_Lookup::Find_For_Reading(path, native)) return {Place::Model_Folder, std::move(path)};
   }
   if (!Has_Library_) return {};
-  for (const Library_Folder& folder : Library_) {
-    if (folder.Where != Place::Unofficial_Library) continue;
-    std::string path = folder.Prefix + name;
-    if (!Name_Lookup::Find_Listed(path, native)) continue;
-    if (Settle_Unofficial(name, folder.Where) == Place::Official_Library) {
-      return {Place::Official_Library, name};
-    }
-    return {folder.Where, std::move(path)};
-  }
-  return {Place::Official_Or_Nowhere, name};
+  // Listed is enough here: the open in the name's turn settles the rest.
+  return Find_In_Unofficial(name, native, [](const std::string&) { return true; });
 }
 
 std::vector<std::string> Search_Order::Texture_Folders() const {
@@ -242,25 +241,19 @@ std::vector<std::string> Search_Order::Texture_Folders() const {
 }
 
 bool Search_Order::Is_Official_Texture(const std::string& image) const {
-  if (Is_Absolute(image)) return false;
-  Take_Official_Listings();
-  std::string native;
-  for (const Library_Folder& folder : Library_) {
-    if (folder.Where == Place::Official_Library && folder.Holds_Textures &&
-        Name_Lookup::Find_Listed(folder.Prefix + Textures_Folder + image, native)) {
-      return true;
-    }
-  }
-  return false;
+  return !Is_Absolute(image) && Is_Listed_Officially(Textures_Folder + image, true);
 }
 
 bool Search_Order::Is_Official_Part(const std::string& name) const {
-  if (Is_Absolute(name)) return false;
+  return !Is_Absolute(name) && Is_Listed_Officially(name, false);
+}
+
+bool Search_Order::Is_Listed_Officially(const std::string& below, bool textures) const {
   Take_Official_Listings();
   std::string native;
   for (const Library_Folder& folder : Library_) {
-    if (folder.Where == Place::Official_Library &&
-        Name_Lookup::Find_Listed(folder.Prefix + name, native)) {
+    if (folder.Where == Place::Official_Library && (!textures || folder.Holds_Textures) &&
+        Name_Lookup::Find_Listed(folder.Prefix + below, native)) {
       return true;
     }
   }

@@ -104,6 +104,15 @@ private:
   static bool Is_Absolute(const std::string& name);
   // An unofficial file's name in an official folder takes its place.
   Place Settle_Unofficial(const std::string& name, Place unofficial) const;
+  // The unofficial folders in their order, for a name in no local place:
+  // the first whose listing has it and that Open_There opens, or the
+  // official part that takes its place; Official_Or_Nowhere when none.
+  template <typename Open_There>
+  Found Find_In_Unofficial(const std::string& name, std::string& native,
+                           const Open_There& open_there) const;
+  // True when an official folder (one that holds textures, with Textures)
+  // lists Below; waits for the listings the first time.
+  bool Is_Listed_Officially(const std::string& below, bool textures) const;
   // Waits for the official folders' listings and hands them to the lookup.
   void Take_Official_Listings() const;
   void Stop_Reading() const noexcept;
