@@ -1,8 +1,8 @@
 #include "driver/scan_files.hpp"
 
 #include "driver/file_lines.hpp"
+#include "driver/threads/files_ahead.hpp"
 #include "driver/threads/parallel_lines.hpp"
-#include "driver/threads/read_ahead.hpp"
 #include "support/base/failures.hpp"
 #include "support/file_names/name_lookup.hpp"
 #include "support/text_files/file_system.hpp"
@@ -98,7 +98,9 @@ void Scan_Files(const std::string& model_file_name, Scan_Lists& lists,
   queue.Queue(model_file_name);
   Text_Files::Current_Error().Put_Line("Scanning LDraw files...");
   Text_Files::Input_File file(block_size);
-  Read_Ahead ahead(block_size, sections != nullptr, 0, &lists.Search);
+  // The model is opened in its turn alone: what it names is offered.
+  Files_Ahead ahead(block_size, sections != nullptr, 0, &lists.Search);
+  queue.Offer_To(&ahead);
   std::string name;
   std::string reason;
   bool is_model = true;
@@ -117,7 +119,7 @@ void Scan_Files(const std::string& model_file_name, Scan_Lists& lists,
         lists.Search.Set_Model_Folder(Name_Lookup::Name_For_Reading(name));
       }
     } else {
-      scanned = ahead.Next(held, name, lists.Files_To_Scan, file, found, reason);
+      scanned = ahead.Next(held, name, file, found, reason);
       if (scanned != nullptr) found = scanned->Found;
     }
     // Without its model a run has nothing to bundle; an empty document would

@@ -15,6 +15,7 @@
 #include "driver/multi_part.hpp"
 #include "driver/queued_names.hpp"
 #include "driver/sections.hpp"
+#include "driver/threads/files_ahead.hpp"
 #include "lists/generic_lists.hpp"
 #include "support/text_files/input_file.hpp"
 #include "support/text_files/search_order.hpp"
@@ -83,6 +84,8 @@ public:
   }
   // The file whose names are queued from now on.
   void Now_Scanning(const std::string& file) { File_ = &file; }
+  // Ahead is offered every name queued from now on.
+  void Offer_To(Files_Ahead* ahead) { Ahead_ = ahead; }
 
 private:
   void Queue_New(const Queued_Names::Added& added) {
@@ -90,11 +93,13 @@ private:
     Has_Previous_ = true;
     if (!added.Is_New) return;
     Name_Lists::Insert(Lists_.Files_To_Scan, Previous_, Name_Lists::Rear);
+    if (Ahead_ != nullptr) Ahead_->Offer(Previous_);
     if (Lists_.Naming) Lists_.Naming->First_Named_In.emplace(added.Data, Lists_.Naming->Scanning);
   }
 
   Scan_Lists& Lists_;
   const std::string* File_ = nullptr;
+  Files_Ahead* Ahead_ = nullptr;
   std::string_view Previous_;
   bool Has_Previous_ = false;
 };

@@ -38,7 +38,7 @@ const Search_Order& Current_Directory_Only() {
 }  // namespace
 
 struct Read_Ahead::Slot {
-  std::string_view Held;  // the name as Files holds it
+  std::string_view Held;  // the name as offered
   std::string Name;
   std::string Native;
   Search_Order::Found Found;  // the place that may have it
@@ -105,10 +105,12 @@ Read_Ahead::Slot* Read_Ahead::Take(std::string_view held) {
   return &slot;
 }
 
-void Read_Ahead::Ask_For_Next(Name_Lists::List& files) {
-  if (Threads_Wanted_ == 0 || Asked_ - Freed_ >= Ring_Size) return;
-  const std::uint64_t asked_in_files = Asked_ - Taken_;
-  if (static_cast<std::uint64_t>(Name_Lists::Size(files)) <= asked_in_files) return;
+void Read_Ahead::Offer(std::string_view held) {
+  if (Threads_Wanted_ != 0) Offered_.push_back(held);
+}
+
+void Read_Ahead::Ask_For_Next() {
+  if (Threads_Wanted_ == 0 || Asked_ - Freed_ >= Ring_Size || Offered_.empty()) return;
   if (!Shared_) {
     // Started by the first names to read, so that a run of one file starts
     // no thread. Fewer threads than wanted read as well; with none, or no
@@ -120,6 +122,7 @@ void Read_Ahead::Ask_For_Next(Name_Lists::List& files) {
     } catch (const std::bad_alloc&) {
       Slots_.clear();
       Threads_Wanted_ = 0;
+      Offered_.clear();
       return;
     }
     while (Shared_->Threads.Size() < Threads_Wanted_) {
@@ -129,25 +132,17 @@ void Read_Ahead::Ask_For_Next(Name_Lists::List& files) {
       Shared_.reset();
       Slots_.clear();
       Threads_Wanted_ = 0;
+      Offered_.clear();
       return;
     }
-  }
-  // Files keeps its cursor behind the names asked for, through the
-  // removals at its front and the names added at its rear; it is put back
-  // there should it have moved.
-  const auto before_cursor = static_cast<Name_Lists::Count_Type>(asked_in_files);
-  if (Name_Lists::Cursor_Position(files, Name_Lists::Front, Name_Lists::Next, Name_Lists::Cursor) !=
-      before_cursor) {
-    Name_Lists::Set_Cursor(files, before_cursor, Name_Lists::Front, Name_Lists::Next, false,
-                           Name_Lists::Cursor);
   }
   Shared& shared = *Shared_;
   std::uint64_t given = shared.Given.load(std::memory_order_relaxed);
   const std::uint64_t first = given;
-  while (Asked_ - Freed_ < Ring_Size && !Name_Lists::Is_Cursor_At_Rear(files)) {
+  while (Asked_ - Freed_ < Ring_Size && !Offered_.empty()) {
     Slot& slot = *Slots_[Asked_ % Ring_Size];
-    slot.Held = Name_Lists::Get(files, Name_Lists::Cursor, Name_Lists::Next, false);
-    Name_Lists::Move_Cursor_To_Next(files);
+    slot.Held = Offered_.front();
+    Offered_.pop_front();
     slot.Name.assign(slot.Held);
     slot.Is_Scanned = false;
     // A name too long to be any file's is left to its turn; so is one that
@@ -244,11 +239,16 @@ void Read_Ahead::Wait_For(Slot& slot) {
 }
 
 Scanned_Ahead* Read_Ahead::Next(std::string_view held, const std::string& name,
-                                Name_Lists::List& files, Text_Files::Input_File& file,
-                                Search_Order::Found& found, std::string& reason) {
+                                Text_Files::Input_File& file, Search_Order::Found& found,
+                                std::string& reason) {
   Freed_ = Taken_;  // the slot handed over last is free again
   Slot* const slot = Take(held);
-  Ask_For_Next(files);
+  // A name that no slot held is left to its turn.
+  if (slot == nullptr && !Offered_.empty() && Offered_.front().data() == held.data() &&
+      Offered_.front().size() == held.size()) {
+    Offered_.pop_front();
+  }
+  Ask_For_Next();
   if (slot != nullptr) {
     Wait_For(*slot);
     if (slot->Is_Scanned) {

@@ -2,43 +2,27 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "driver/scan_files.hpp"
-#include "driver/threads/part_names.hpp"
-#include "support/file_names/file_identity.hpp"
+#include "driver/threads/files_ahead.hpp"
 #include "support/text_files/input_file.hpp"
-#include "support/text_files/output_file.hpp"
 #include "support/text_files/search_order.hpp"
 
 namespace Tessaro {
 
-// A small file that a thread read whole and went through as Pass_Lines
-// does, ahead of its turn.
-struct Scanned_Ahead {
-  Search_Order::Found Found;      // where it was read
-  File_Identity Identity;         // of the file that was read
-  Part_Names Names;               // the names it refers to, each where it first does
-  Text_Files::Output_File Lines;  // its section's lines, when they were asked for
-  std::int64_t Bad_Line = 0;      // as Pass_Lines answers
-  // A multi-part file is read but not gone through: which of its blocks
-  // the document takes depends on the sections before it, so its turn goes
-  // through its bytes (Input_File::Open_Read).
-  bool Is_Multi_Part = false;
-  Text_Files::Input_File::Whole_Read Bytes;
-};
-
-// Takes the files of Files_To_Scan in their turn, while a few threads of
+// Takes the scan's files in their turn, while a few threads of
 // its own read and scan the next ones: a run over many small files then
 // waits on no open, no read and no line of its own. A file comes to its
 // turn as Pass_Lines would have made of it then. One that was not read
 // whole (missing, large, not a regular file, failing, or not asked for in
 // time) is opened in its turn, exactly as without the threads, and what
 // fails is met there. Names are looked up on disk by the calling thread
-// alone (Name_Lookup is not shared), as they are asked for.
+// alone (Name_Lookup is not shared), as they are asked for. What its
+// threads may touch is written in files_ahead.hpp.
 class Read_Ahead {
 public:
   // Block_Size: the read block of the scan. With_Lines: the sections'
@@ -51,16 +35,17 @@ public:
   Read_Ahead(const Read_Ahead&) = delete;
   Read_Ahead& operator=(const Read_Ahead&) = delete;
 
-  // The file Name in its turn. Held is Name as Files held it at its front,
-  // from which it has just been removed; the names now at the front of
-  // Files are then asked for. Answers the file scanned ahead, valid until
-  // the next call; or null, with Name opened into File as
-  // Search_Order::Open does, its answer in Found and Reason (an official
-  // library part is found, not opened). The cursor of Files is this
-  // object's to move.
-  Scanned_Ahead* Next(std::string_view held, const std::string& name, Name_Lists::List& files,
-                      Text_Files::Input_File& file, Search_Order::Found& found,
-                      std::string& reason);
+  // Held joins the rear of the scan's files; its bytes are held until the
+  // scan ends. Names are offered in the order they come to their turns.
+  void Offer(std::string_view held);
+
+  // The file Name in its turn, Held being the name offered first of those
+  // not yet asked for; the names offered after it are then asked for.
+  // Answers the file scanned ahead, valid until the next call; or null,
+  // with Name opened into File as Search_Order::Open does, its answer in
+  // Found and Reason (an official library part is found, not opened).
+  Scanned_Ahead* Next(std::string_view held, const std::string& name, Text_Files::Input_File& file,
+                      Search_Order::Found& found, std::string& reason);
 
   // Files handed over scanned so far; for tests.
   std::uint64_t Handed_Over() const { return Handed_Over_; }
@@ -68,7 +53,7 @@ public:
 private:
   struct Slot;
   Slot* Take(std::string_view held);
-  void Ask_For_Next(Name_Lists::List& files);
+  void Ask_For_Next();
   void Wait_For(Slot& slot);
   void Work();
   void Read_And_Scan(Slot& slot, Text_Files::Input_File& reader,
@@ -80,7 +65,10 @@ private:
   bool With_Lines_;
   std::size_t Threads_Wanted_;
   const Search_Order& Search_;
-  std::vector<std::unique_ptr<Slot>> Slots_;  // a ring, in the order of Files
+  std::vector<std::unique_ptr<Slot>> Slots_;  // a ring, in the order offered
+  // The names offered and not yet given a slot, in their order; the names
+  // in slots and not yet taken come before them.
+  std::deque<std::string_view> Offered_;
   // Counted by the calling thread alone: the names asked for, those taken
   // in their turn and those whose slot is free again (all taken before the
   // last Next).

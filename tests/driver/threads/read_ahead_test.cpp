@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "driver/file_lines.hpp"
+#include "driver/scan_files.hpp"
 #include "driver/sections.hpp"
 #include "recording_queue.hpp"
 #include "support/text_files/file_system.hpp"
@@ -108,15 +109,17 @@ TEST(Read_Ahead, EachFileComesToItsTurnAsTheScanAloneFindsIt) {
   }
   Queued_Names held_names;
   Name_Lists::List files;
+  Read_Ahead ahead(Block, true, 2);
   std::mt19937 random(5);
   std::size_t next = 0;
   const auto add = [&](std::size_t count) {
     for (; count > 0 && next < names.size(); --count, ++next) {
-      Name_Lists::Insert(files, held_names.Add(names[next]).Name(), Name_Lists::Rear);
+      const std::string_view held = held_names.Add(names[next]).Name();
+      Name_Lists::Insert(files, held, Name_Lists::Rear);
+      ahead.Offer(held);
     }
   };
   add(3);
-  Read_Ahead ahead(Block, true, 2);
   Text_Files::Input_File file(Block);
   Text_Files::Input_File in_turn(Block);
   std::string name;
@@ -128,7 +131,7 @@ TEST(Read_Ahead, EachFileComesToItsTurnAsTheScanAloneFindsIt) {
     Name_Lists::Remove(files, Name_Lists::Front, Name_Lists::Next, false);
     name.assign(held);
     Search_Order::Found found;
-    Scanned_Ahead* const scanned = ahead.Next(held, name, files, file, found, reason);
+    Scanned_Ahead* const scanned = ahead.Next(held, name, file, found, reason);
     const bool is_there = found.Where != Search_Order::Place::Nowhere;
     const Turn got = scanned != nullptr ? Taken_Ahead(*scanned, name, Block)
                                         : Scanned_In_Turn(is_there, reason, file);
@@ -165,18 +168,20 @@ TEST(Read_Ahead, DestroyedWithReadsInFlightStopsItsThreads) {
   for (int round = 0; round < 16; ++round) {
     Queued_Names held_names;
     Name_Lists::List files;
-    for (const std::string& each : names) {
-      Name_Lists::Insert(files, held_names.Add(each).Name(), Name_Lists::Rear);
-    }
     const bool with_lines = round % 2 == 0;
     Read_Ahead ahead(Block, with_lines, 4);
+    for (const std::string& each : names) {
+      const std::string_view held = held_names.Add(each).Name();
+      Name_Lists::Insert(files, held, Name_Lists::Rear);
+      ahead.Offer(held);
+    }
     for (int taken = 0; taken <= round * 29; ++taken) {
       const std::string_view held =
           Name_Lists::Get(files, Name_Lists::Front, Name_Lists::Next, false);
       Name_Lists::Remove(files, Name_Lists::Front, Name_Lists::Next, false);
       name.assign(held);
       Search_Order::Found found;
-      Scanned_Ahead* const scanned = ahead.Next(held, name, files, file, found, reason);
+      Scanned_Ahead* const scanned = ahead.Next(held, name, file, found, reason);
       const bool is_there = found.Where != Search_Order::Place::Nowhere;
       Turn got = scanned != nullptr ? Taken_Ahead(*scanned, name, Block)
                                     : Scanned_In_Turn(is_there, reason, file);
