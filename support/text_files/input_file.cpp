@@ -9,43 +9,7 @@
 #include "support/file_names/native_names.hpp"
 #include "support/file_names/readable_files.hpp"
 
-#if defined(_WIN32)
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace Tessaro::Text_Files {
-
-namespace {
-
-// Reads of the descriptors that Readable_Files opens.
-#if defined(_WIN32)
-long long Read_Descriptor(int descriptor, char* data, std::size_t size) {
-  errno = 0;
-  return _read(descriptor, data, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
-}
-#else
-long long Read_Descriptor(int descriptor, char* data, std::size_t size) {
-  for (;;) {
-    errno = 0;
-    const ssize_t got = read(descriptor, data, size);
-    if (got >= 0 || errno != EINTR) return got;
-  }
-}
-
-// At Offset, leaving the descriptor's own position alone, so that two
-// readers of one open file can read it side by side.
-long long Read_Descriptor_At(int descriptor, char* data, std::size_t size, std::uint64_t offset) {
-  for (;;) {
-    errno = 0;
-    const ssize_t got = pread(descriptor, data, size, static_cast<off_t>(offset));
-    if (got >= 0 || errno != EINTR) return got;
-  }
-}
-#endif
-
-}  // namespace
 
 // End_Of_File looks five bytes ahead, so a block holds at least those.
 Input_File::Input_File(std::size_t block_size)
@@ -76,11 +40,9 @@ bool Input_File::Open_If_Present(const std::string& name, std::string& absence) 
     absence = opening.Absence;
     return false;
   }
-  Descriptor_ = opening.Descriptor;
-  Owns_Descriptor_ = true;
+  Source_.Open_Descriptor(opening.Descriptor, true, Is_Size_Known(opening.Size), opening.Size);
   Take_Regular_File(opening.Size, opening.Identity);
   Modified_ = opening.Modified;
-  Left_ = opening.Size;
   try {
     Name_ = name;
   } catch (...) {
@@ -141,7 +103,7 @@ void Input_File::Open_Read(const std::string& name, const Whole_Read& read) {
   Name_ = name;
   if (!Buffer_) Buffer_ = std::make_unique_for_overwrite<char[]>(Block_Size_);
   if (read.Count > 0) std::memcpy(Buffer_.get(), read.Bytes.get(), read.Count);
-  Held_ = true;
+  Source_.Open_Held();
   Take_Regular_File(read.Size, read.Identity);
   Limit_ = read.Count;
   Reached_Stream_End();
@@ -149,20 +111,13 @@ void Input_File::Open_Read(const std::string& name, const Whole_Read& read) {
 
 void Input_File::Take_Regular_File(std::uint64_t size, const File_Identity& identity) {
   Regular_ = true;
-  // Some regular files report no size (those of /proc): they are read to
-  // their end like a stream.
-  Size_Known_ = size > 0;
   Size_ = size;
   Identity_ = identity;
 }
 
 bool Input_File::Can_Read_Beside() const {
-#if defined(_WIN32)
-  return false;
-#else
-  return Descriptor_ >= 0 && Owns_Descriptor_ && Regular_ && Size_Known_ && Start_ == 0 &&
-         Limit_ == 0 && Left_ == Size_;
-#endif
+  return Byte_Source::Reads_At_Offsets() && Source_.Owns_Descriptor() && Regular_ &&
+         Source_.Length_Known() && Start_ == 0 && Limit_ == 0 && Source_.Left() == Size_;
 }
 
 void Input_File::Read_Beside(const Input_File& opened) { Read_Beside(opened, 0, opened.Size_, 1); }
@@ -171,65 +126,40 @@ void Input_File::Read_Beside(const Input_File& opened, std::uint64_t offset, std
                              std::int64_t first_line) {
   Close();
   Name_ = opened.Name_;
-  Descriptor_ = opened.Descriptor_;
+  Source_.Open_Range(opened.Source_.Descriptor(), offset, length);
   Regular_ = true;
-  Size_Known_ = true;
-  Left_ = length;
   Size_ = length;
   Identity_ = opened.Identity_;
-  Positional_ = true;
-  Offset_ = offset;
   Line_ = first_line;
   // The line feed before Offset was taken by whoever read up to it.
   Page_End_Possible_ = offset > 0;
 }
 
 std::size_t Input_File::Read_At(std::uint64_t offset, char* data, std::size_t size) const {
-#if defined(_WIN32)
-  (void)offset;
-  (void)data;
-  (void)size;
-  throw Device_Error(File_Message(Name_, "Reading at an offset is not supported"));
-#else
-  std::size_t done = 0;
-  while (done < size) {
-    const long long got = Read_Descriptor_At(Descriptor_, data + done, size - done, offset + done);
-    if (got < 0) throw Device_Error(File_Message(Name_, System_Reason()));
-    if (got == 0) break;
-    done += static_cast<std::size_t>(got);
-  }
-  return done;
-#endif
+  return Source_.Read_At(offset, data, size, Name_);
 }
 
 void Input_File::Rewind() {
   In_Line_ = false;
   Page_End_Possible_ = false;
   Line_ = 1;
-  if (Held_ || (Holds_Start_ && At_Stream_End_)) {
+  if (Source_.Is_Held() || (Holds_Start_ && At_Stream_End_)) {
     Start_ = 0;
     return;
   }
-#if defined(_WIN32)
-  const bool sought = _lseeki64(Descriptor_, 0, SEEK_SET) == 0;
-#else
-  const bool sought = lseek(Descriptor_, 0, SEEK_SET) == 0;
-#endif
-  if (!sought) throw Device_Error(File_Message(Name_, System_Reason()));
+  Source_.Rewind(Name_);
   Start_ = Limit_ = 0;
   Holds_Start_ = true;
   At_Stream_End_ = false;
-  Offset_ = 0;
-  Left_ = Size_;
 }
 
 void Input_File::Check_Unchanged() const {
   // A file of no size (those of /proc) is read as a stream, to its end,
   // whatever size it then has.
-  if (!Owns_Descriptor_ || Descriptor_ < 0 || !Size_Known_) return;
+  if (!Source_.Owns_Descriptor() || !Source_.Length_Known()) return;
   std::uintmax_t size = 0;
   std::int64_t modified = 0;
-  if (!Readable_Files::Current_State(Descriptor_, size, modified)) {
+  if (!Readable_Files::Current_State(Source_.Descriptor(), size, modified)) {
     throw Device_Error(File_Message(Name_, System_Reason()));
   }
   if (size != Size_ || modified != Modified_) {
@@ -238,10 +168,7 @@ void Input_File::Check_Unchanged() const {
 }
 
 void Input_File::Close() {
-  if (Owns_Descriptor_ && Descriptor_ >= 0) Readable_Files::Close(Descriptor_);
-  Descriptor_ = -1;
-  Owns_Descriptor_ = false;
-  Held_ = false;
+  Source_.Close();
   Regular_ = false;
   At_Stream_End_ = false;
   Page_End_Possible_ = false;
@@ -249,12 +176,8 @@ void Input_File::Close() {
   Start_ = Limit_ = 0;
   In_Line_ = false;
   Holds_Start_ = true;
-  Left_ = 0;
   Size_ = 0;
   Modified_ = 0;
-  Size_Known_ = false;
-  Positional_ = false;
-  Offset_ = 0;
   Line_ = 1;
 }
 
@@ -280,28 +203,13 @@ bool Input_File::Fill() {
     Start_ = 0;
   }
   if (Limit_ == Block_Size_) return true;  // full: the caller hands a piece out
-  std::size_t wanted = Block_Size_ - Limit_;
-  if (Size_Known_ && Left_ < wanted) wanted = static_cast<std::size_t>(Left_);
-  long long got = 0;
-  if (wanted > 0) {
-#if defined(_WIN32)
-    got = Read_Descriptor(Descriptor_, Buffer_.get() + Limit_, wanted);
-#else
-    got = Positional_ ? Read_Descriptor_At(Descriptor_, Buffer_.get() + Limit_, wanted, Offset_)
-                      : Read_Descriptor(Descriptor_, Buffer_.get() + Limit_, wanted);
-#endif
-    if (got < 0) throw Device_Error(File_Message(Name_, System_Reason()));
-    Offset_ += static_cast<std::uint64_t>(got);
-  }
+  const std::size_t got = Source_.Read(Buffer_.get() + Limit_, Block_Size_ - Limit_, Name_);
   if (got == 0) {
     Reached_Stream_End();
     return false;
   }
-  Limit_ += static_cast<std::size_t>(got);
-  if (Size_Known_) {
-    Left_ -= static_cast<std::uint64_t>(got);
-    if (Left_ == 0) Reached_Stream_End();
-  }
+  Limit_ += got;
+  if (Source_.Length_Known() && Source_.Left() == 0) Reached_Stream_End();
   return true;
 }
 

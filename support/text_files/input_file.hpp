@@ -7,12 +7,14 @@
 #include <string_view>
 
 #include "support/file_names/file_identity.hpp"
+#include "support/text_files/byte_sources.hpp"
 #include "support/text_files/text_conventions.hpp"
 
 namespace Tessaro::Text_Files {
 
 // A text file open for reading, line by line, by the program's text
-// conventions (text_conventions.hpp).
+// conventions (text_conventions.hpp), whatever its bytes come from
+// (byte_sources.hpp).
 //
 // A named input is opened once, without blocking, and everything else is
 // learnt from the descriptor: that it is a regular file, its size and its
@@ -42,7 +44,7 @@ public:
   // The same, but a file that is not present raises Name_Error too.
   void Open(const std::string& name);
   void Close();
-  bool Is_Open() const { return Descriptor_ >= 0 || Held_; }
+  bool Is_Open() const { return Source_.Is_Open(); }
   const std::string& Name() const { return Name_; }
   // Of the open file, taken when it was opened.
   const File_Identity& Identity() const { return Identity_; }
@@ -219,6 +221,9 @@ private:
   }
   // What an open regular file of Size bytes, as it was when opened, sets.
   void Take_Regular_File(std::uint64_t size, const File_Identity& identity);
+  // Some regular files report no size (those of /proc): they are read to
+  // their end like a stream.
+  static bool Is_Size_Known(std::uint64_t size) { return size > 0; }
   Line_Piece Read_Piece_Across_Blocks();
   bool Is_At_End();
   bool Fill();
@@ -226,9 +231,7 @@ private:
   void Reached_Stream_End();
 
   std::size_t Block_Size_;
-  int Descriptor_ = -1;
-  bool Owns_Descriptor_ = false;
-  bool Held_ = false;  // open on the bytes of a Whole_Read, with no descriptor
+  Byte_Source Source_;  // where the bytes come from
   bool Regular_ = false;
   bool At_Stream_End_ = false;
   bool Page_End_Possible_ = false;  // a line end was taken; a form feed may follow
@@ -239,12 +242,8 @@ private:
   std::size_t Limit_ = 0;      // end of the valid bytes in Buffer_
   bool In_Line_ = false;       // pieces of the current line are still to come
   bool Holds_Start_ = true;    // the block still holds every byte read, from the first
-  std::uint64_t Left_ = 0;     // bytes of a regular file not yet read, of its size at opening
   std::uint64_t Size_ = 0;     // of a regular file, at opening
   std::int64_t Modified_ = 0;  // of a file opened by name, at opening
-  bool Positional_ = false;    // reads at Offset_, leaving the descriptor's position alone
-  std::uint64_t Offset_ = 0;
-  bool Size_Known_ = false;  // false for streams and files that report no size
   std::int64_t Line_ = 1;
 };
 

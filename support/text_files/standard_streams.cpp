@@ -43,7 +43,7 @@ Input_File& Input_File::Standard_Input() {
   static Input_File* input = [] {
     auto* file = new Input_File();  // lives for the whole run
     Use_Binary_Mode(stdin);
-    file->Descriptor_ = 0;
+    file->Source_.Open_Descriptor(0, false, false, 0);
     file->Name_ = "standard input";
     return file;
   }();
