@@ -76,7 +76,7 @@ Document_Output::Input_Role Document_Output::Role_Of(const std::string& name,
     throw Name_Error(
         File_Message(name, "Is also the document " + MPD_File_Name_ + " through a symbolic link"));
   }
-  if (Replacement_.Leads_To_Target(Name_Lookup::Name_For_Reading(name))) {
+  if (Replacement_.Leads_To_Target(Name_Lookup::Name_For_Reading(path))) {
     return Input_Role::Own_Section;
   }
   // A hard link keeps the old content when the document is staged; written

@@ -101,6 +101,16 @@ void Append_Base64(std::string_view bytes, std::string& text) {
   text += '=';
 }
 
+void Open_Images_Ahead(const Named_Images& images, const Section_Index& sections,
+                       const Image_Places& places) {
+  std::string name;
+  for (const Image_Mention& image : images.In_Order()) {
+    if (sections.Has(image.Name)) continue;
+    Open_Image open;
+    Open_From_Places(image.Name, places, open, name);
+  }
+}
+
 std::size_t Embed_Images(const Named_Images& images, const Section_Index& sections,
                          const Image_Places& places, Text_Files::Output_File& document,
                          std::vector<Image_Mention>* not_found) {

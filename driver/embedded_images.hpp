@@ -61,6 +61,12 @@ std::size_t Embed_Images(const Named_Images& images, const Section_Index& sectio
                          const Image_Places& places, Text_Files::Output_File& document,
                          std::vector<Image_Mention>* not_found);
 
+// Opens and closes again each image that Embed_Images would embed, so that
+// a document written in place is emptied only once its images can be read.
+// Raises the failure of an open, as Embed_Images would.
+void Open_Images_Ahead(const Named_Images& images, const Section_Index& sections,
+                       const Image_Places& places);
+
 // Standard base64 of Bytes, padded, appended to Text.
 void Append_Base64(std::string_view bytes, std::string& text);
 

@@ -55,6 +55,15 @@ std::string Library_Folder(const Command_Line_Processing& command_line) {
   return folder;
 }
 
+// Where images are looked for: where the files were, once the scan has
+// found the model's folder.
+Image_Places Places_Of_Images(const Search_Order& search) {
+  Image_Places places;
+  if (!search.Model_Folder().empty()) places.Add_Folder(search.Model_Folder());
+  for (const std::string& folder : search.Texture_Folders()) places.Add_Texture_Folder(folder);
+  return places;
+}
+
 }  // namespace
 
 Model_Names Derive_Names(const std::string& model_word) {
@@ -128,6 +137,9 @@ void Main_Procedure(const Program_Arguments& arguments) {
       // the scanning there, each file read a second time.
       Scan_Files(names.Model_File_Name, lists, document);
       make_report();
+      // An image that cannot be read must fail the run while the old
+      // content is still there.
+      Open_Images_Ahead(lists.Images, lists.Sections, Places_Of_Images(lists.Search));
       document.Begin_Writing();
       Collect_Files(lists.Scanned_Files, document, Text_Files::Input_File::Default_Block_Size,
                     &lists.Search);
@@ -138,16 +150,11 @@ void Main_Procedure(const Program_Arguments& arguments) {
       make_report();
       Report_Collected_Files(lists.Scanned_Files, sections);
     }
-    // The images go after the last section, wherever the document goes,
-    // looked for where the files were.
-    Image_Places places;
-    if (!lists.Search.Model_Folder().empty()) places.Add_Folder(lists.Search.Model_Folder());
-    for (const std::string& folder : lists.Search.Texture_Folders()) {
-      places.Add_Texture_Folder(folder);
-    }
+    // The images go after the last section, wherever the document goes.
     std::vector<Image_Mention> images_not_found;
     const std::size_t images =
-        Embed_Images(lists.Images, lists.Sections, places, document.Output(), &images_not_found);
+        Embed_Images(lists.Images, lists.Sections, Places_Of_Images(lists.Search),
+                     document.Output(), &images_not_found);
     // The document is whole: what it cannot hold is said, and is no failure.
     // Its files are its sections, a multi-part file's blocks each one, and
     // the images embedded.

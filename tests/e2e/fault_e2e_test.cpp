@@ -1095,6 +1095,24 @@ INSTANTIATE_TEST_SUITE_P(
             "wheel.dat: Is also the document car.mpd through a hard link"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// An image is read only after the last section: written in place, the
+// document would already have lost its old content when the image cannot
+// be read, so every image is opened before the document is emptied.
+TEST_F(Fault, AnImageThatMayNotBeReadEndsARunInPlaceBeforeTheDocumentIsEmptied) {
+  if (Target_Is_Windows()) GTEST_SKIP() << Second_User_Skip;
+  File("car.dat", "0 car\n0 !TEXMAP START PLANAR 1 0 0 0 1 0 0 0 1 pic.png\n");
+  File("car.mpd", "old\n");
+  File("pic.png", "image");
+  const No_New_Files rights(Directory.Path());
+  const auto expected = Snapshot(Directory.Path());
+  fs::permissions(Directory / "pic.png", fs::perms::none);
+  const Run_Result result = Run({"-model", "car", "-overwrite"}, "", "", Ordinary_User());
+  fs::permissions(Directory / "pic.png", No_New_Files::Read_Write_For_All);
+  EXPECT_EQ(result.Exit_Status, 1);
+  EXPECT_EQ(result.Standard_Output, Report("TESSARO.IO.NAME_ERROR", "pic.png: Permission denied"));
+  EXPECT_EQ(Snapshot(Directory.Path()), expected);
+}
+
 // A multi-part model is its own document: written in place, it would be
 // emptied before the document is made of it, so the run fails first.
 TEST_F(Fault, AMultiPartModelThatCanOnlyBeWrittenInPlaceIsKept) {

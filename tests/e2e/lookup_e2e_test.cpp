@@ -170,6 +170,26 @@ TEST_F(Lookup, TheModelsFolderIsSearchedAfterTheCurrentDirectory) {
   }
 }
 
+// A symbolic link to the document beside the model, reached through the
+// model's folder, shows the new document after the run: its section is the
+// header, as for the link in the current directory.
+TEST_F(Lookup, ASymbolicLinkToTheDocumentBesideTheModelIsTheDocument) {
+  if (Target_Is_Windows()) {
+    GTEST_SKIP() << "a Windows program under wine sees a Linux symbolic link as the file behind "
+                    "it";
+  }
+  const std::string model = "0 Car\n" + Reference_Prefix + "sym.mpd\n";
+  Deep_File("models/car.dat", model);
+  Deep_File("models/car.mpd", "0 old document\n");
+  fs::create_symlink("car.mpd", Directory / "models/sym.mpd");
+  const Run_Result result = Run({"-model", "models/car", "-overwrite"});
+  EXPECT_EQ(result.Exit_Status, 0);
+  EXPECT_EQ(result.Standard_Error, Progress("models/car", {"models/car.dat", "sym.mpd"}));
+  EXPECT_EQ(Document("models/car.mpd"),
+            Crlf("0 FILE models/car.dat\n" + model + "0 FILE sym.mpd\n"));
+  EXPECT_EQ(fs::read_symlink(Directory / "models/sym.mpd"), "car.mpd");
+}
+
 // Where a backslash is no separator, a model named with one that is a file
 // of that literal name has its document beside it under the literal name,
 // and a reference to that name is the document.
