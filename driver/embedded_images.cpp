@@ -153,14 +153,8 @@ std::size_t Embed_Images(const Named_Images& images, const Section_Index& sectio
     }
     // Cut short or written to while it was read, it would give a block that
     // is no image.
-    std::uintmax_t size = 0;
-    std::int64_t modified = 0;
-    if (!Readable_Files::Current_State(open.Opening.Descriptor, size, modified)) {
-      throw Device_Error(File_Message(name, System_Reason()));
-    }
-    if (left != 0 || size != open.Opening.Size || modified != open.Opening.Modified) {
-      throw Device_Error(File_Message(name, "Changed while it was read"));
-    }
+    Readable_Files::Check_Unchanged(name, open.Opening.Descriptor, open.Opening.Size,
+                                    open.Opening.Modified, left != 0);
   }
   return embedded;
 }

@@ -158,6 +158,18 @@ bool Current_State(int descriptor, std::uintmax_t& size, std::int64_t& modified)
   return true;
 }
 
+void Check_Unchanged(const std::string& name, int descriptor, std::uintmax_t size,
+                     std::int64_t modified, bool cut_short) {
+  std::uintmax_t size_now = 0;
+  std::int64_t modified_now = 0;
+  if (!cut_short && !Current_State(descriptor, size_now, modified_now)) {
+    throw Device_Error(File_Message(name, System_Reason()));
+  }
+  if (cut_short || size_now != size || modified_now != modified) {
+    throw Device_Error(File_Message(name, "Changed while it was read"));
+  }
+}
+
 Opening Open_Looked_Up(const std::string& name) {
   std::string native;
   if (!Name_Lookup::Find_For_Reading(name, native)) return Absent(ENOENT);

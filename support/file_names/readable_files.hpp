@@ -38,6 +38,14 @@ Opening Open(const std::string& name, const std::string& native);
 // Descriptor, as Open gives them. False when the system cannot tell.
 bool Current_State(int descriptor, std::uintmax_t& size, std::int64_t& modified) noexcept;
 
+// Raises Device_Error ("<name>: Changed while it was read") when the file
+// open on Descriptor no longer has the Size and time of last change
+// Modified that it had when opened, or when Cut_Short says that its reader
+// found less than Size; with the system's reason when the system cannot
+// tell.
+void Check_Unchanged(const std::string& name, int descriptor, std::uintmax_t size,
+                     std::int64_t modified, bool cut_short = false);
+
 // Open of a name as a model or a reference forms it: looked up on disk
 // (backslashes, letter case) first, so the one open decides.
 Opening Open_Looked_Up(const std::string& name);

@@ -157,14 +157,7 @@ void Input_File::Check_Unchanged() const {
   // A file of no size (those of /proc) is read as a stream, to its end,
   // whatever size it then has.
   if (!Source_.Owns_Descriptor() || !Source_.Length_Known()) return;
-  std::uintmax_t size = 0;
-  std::int64_t modified = 0;
-  if (!Readable_Files::Current_State(Source_.Descriptor(), size, modified)) {
-    throw Device_Error(File_Message(Name_, System_Reason()));
-  }
-  if (size != Size_ || modified != Modified_) {
-    throw Device_Error(File_Message(Name_, "Changed while it was read"));
-  }
+  Readable_Files::Check_Unchanged(Name_, Source_.Descriptor(), Size_, Modified_);
 }
 
 void Input_File::Close() {
