@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "support/base/failures.hpp"
 #include "support/base/letter_case.hpp"
 #include "support/file_names/native_names.hpp"
 #include "support/file_names/readable_files.hpp"
