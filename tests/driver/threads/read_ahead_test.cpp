@@ -70,6 +70,31 @@ Turn Taken_Ahead(Scanned_Ahead& scanned, const std::string& name, std::size_t bl
   return turn;
 }
 
+// The front name of Files, taken from it and handed over by Ahead (Got), and
+// the same name opened and gone through as the scan alone would (Expected).
+struct Turns {
+  std::string Name;
+  Turn Got;
+  Turn Expected;
+};
+Turns Take_Front(Read_Ahead& ahead, Name_Lists::List& files, Text_Files::Input_File& file,
+                 Text_Files::Input_File& in_turn, std::size_t block) {
+  const std::string_view held = Name_Lists::Get(files, Name_Lists::Front, Name_Lists::Next, false);
+  Name_Lists::Remove(files, Name_Lists::Front, Name_Lists::Next, false);
+  Turns turns;
+  turns.Name.assign(held);
+  std::string reason;
+  Search_Order::Found found;
+  Scanned_Ahead* const scanned = ahead.Next(held, turns.Name, file, found, reason);
+  const bool is_there = found.Where != Search_Order::Place::Nowhere;
+  turns.Got = scanned != nullptr ? Taken_Ahead(*scanned, turns.Name, block)
+                                 : Scanned_In_Turn(is_there, reason, file);
+  std::string reason_in_turn;
+  turns.Expected = Scanned_In_Turn(File_System::Open_If_Exists(in_turn, turns.Name, reason_in_turn),
+                                   reason_in_turn, in_turn);
+  return turns;
+}
+
 // A scan's queue, taken from the front while names join at the rear: each
 // name comes to its turn as the scan alone would find it, whether it was
 // read ahead, missing, larger than the block, of another letter case on
@@ -122,22 +147,9 @@ TEST(Read_Ahead, EachFileComesToItsTurnAsTheScanAloneFindsIt) {
   add(3);
   Text_Files::Input_File file(Block);
   Text_Files::Input_File in_turn(Block);
-  std::string name;
-  std::string reason;
-  std::string reason_in_turn;
   while (!Name_Lists::Is_Empty(files)) {
-    const std::string_view held =
-        Name_Lists::Get(files, Name_Lists::Front, Name_Lists::Next, false);
-    Name_Lists::Remove(files, Name_Lists::Front, Name_Lists::Next, false);
-    name.assign(held);
-    Search_Order::Found found;
-    Scanned_Ahead* const scanned = ahead.Next(held, name, file, found, reason);
-    const bool is_there = found.Where != Search_Order::Place::Nowhere;
-    const Turn got = scanned != nullptr ? Taken_Ahead(*scanned, name, Block)
-                                        : Scanned_In_Turn(is_there, reason, file);
-    const Turn expected = Scanned_In_Turn(
-        File_System::Open_If_Exists(in_turn, name, reason_in_turn), reason_in_turn, in_turn);
-    EXPECT_EQ(got, expected) << name;
+    const Turns turns = Take_Front(ahead, files, file, in_turn, Block);
+    EXPECT_EQ(turns.Got, turns.Expected) << turns.Name;
     add(1 + random() % 3);
   }
   EXPECT_EQ(next, names.size());
@@ -162,9 +174,6 @@ TEST(Read_Ahead, DestroyedWithReadsInFlightStopsItsThreads) {
   }
   Text_Files::Input_File file(Block);
   Text_Files::Input_File in_turn(Block);
-  std::string name;
-  std::string reason;
-  std::string reason_in_turn;
   for (int round = 0; round < 16; ++round) {
     Queued_Names held_names;
     Name_Lists::List files;
@@ -176,19 +185,9 @@ TEST(Read_Ahead, DestroyedWithReadsInFlightStopsItsThreads) {
       ahead.Offer(held);
     }
     for (int taken = 0; taken <= round * 29; ++taken) {
-      const std::string_view held =
-          Name_Lists::Get(files, Name_Lists::Front, Name_Lists::Next, false);
-      Name_Lists::Remove(files, Name_Lists::Front, Name_Lists::Next, false);
-      name.assign(held);
-      Search_Order::Found found;
-      Scanned_Ahead* const scanned = ahead.Next(held, name, file, found, reason);
-      const bool is_there = found.Where != Search_Order::Place::Nowhere;
-      Turn got = scanned != nullptr ? Taken_Ahead(*scanned, name, Block)
-                                    : Scanned_In_Turn(is_there, reason, file);
-      Turn expected = Scanned_In_Turn(File_System::Open_If_Exists(in_turn, name, reason_in_turn),
-                                      reason_in_turn, in_turn);
-      if (!with_lines) got.Lines = expected.Lines = "";
-      EXPECT_EQ(got, expected) << "round " << round << ", " << name;
+      Turns turns = Take_Front(ahead, files, file, in_turn, Block);
+      if (!with_lines) turns.Got.Lines = turns.Expected.Lines = "";
+      EXPECT_EQ(turns.Got, turns.Expected) << "round " << round << ", " << turns.Name;
     }
   }
 }
