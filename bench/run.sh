@@ -4,7 +4,8 @@
 # model reaches twice through a 128 KiB buffer and writes their bytes once
 # (the floor of a program that scans, then collects), and once (one pass).
 # Prints per corpus one line for each floor and binary: median time, ratio to
-# each floor, system calls per found file (strace -c -f), peak memory.
+# each floor, median CPU time (user + system) and its ratio to the one-pass
+# floor's, system calls per found file (strace -c -f), peak memory.
 # The town-lib corpus is the town beside an LDraw library of the real shape
 # (ldraw/, some 27,700 files, every library part the town names among them):
 # each binary runs it without and, as LABEL+library, with -library ldraw, and
@@ -45,17 +46,13 @@ while [ $# -gt 0 ]; do
   shift
 done
 
-if [ ! -x /usr/bin/time ]; then
-  echo "bench/run.sh: /usr/bin/time is missing; install Debian's time package (apt-get install time)" >&2
-  exit 1
-fi
-
 if [ "$build" = 1 ]; then
   echo "Building the bench preset (release type)..."
   (cd "$root" && cmake --workflow --preset bench >/dev/null)
 fi
 generator="$root/build/bench/bench/tessaro_corpus"
 floor="$root/build/bench/bench/tessaro_io_floor"
+usage="$root/build/bench/bench/tessaro_process_usage"
 if [ "$count_calls" = 1 ] && ! command -v strace >/dev/null; then
   echo "Note: strace is not installed; the system calls per found file are not counted."
   count_calls=0
@@ -115,7 +112,7 @@ median() { tr ' ' '\n' | sort -g | awk '{ v[NR] = $1 } END { printf "%.4f", NR %
 max_of() { tr ' ' '\n' | sort -g | tail -n 1; }
 
 # One run of a label in the corpus directory, its command after Prefix
-# (exec /usr/bin/time ..., strace ...): a floor, or a binary making the
+# (exec tessaro_process_usage ..., strace ...): a floor, or a binary making the
 # document of $model.
 run_entry() {
   local label=$1
@@ -148,7 +145,7 @@ timed_once() {
   # soon as it is closed, inside the timing, which no other output pays.
   rm -f "$work/stderr"
   start=$(now)
-  if ! (ulimit -s 1024 && run_entry "$label" exec /usr/bin/time -f %M -o "$work/rss" \
+  if ! (ulimit -s 1024 && run_entry "$label" exec "$usage" "$work/rss" \
           >/dev/null 2>"$work/stderr"); then
     echo "bench/run.sh: $label failed on $model:" >&2
     tail -n 5 "$work/stderr" >&2
@@ -178,8 +175,8 @@ calls_per_file() {
 
 echo "Runs per corpus: $runs after one warm-up; times are medians in seconds; ratios are to the"
 echo "floor that reads every file twice (x2) and to the one that reads it once (x1)."
-printf '%-13s %-16s %7s %8s %9s %8s %8s %10s %10s\n' corpus binary files MB median "/ x2" "/ x1" \
-  calls/file "peak RSS"
+printf '%-13s %-16s %7s %8s %9s %8s %8s %8s %8s %10s %10s\n' corpus binary files MB median "/ x2" "/ x1" \
+  CPU "CPU / x1" calls/file "peak RSS"
 
 declare -A binary_of
 labels=(floor-x2 floor-x1)
@@ -217,7 +214,7 @@ for spec in "${corpora[@]}"; do
   if [ "$kind" = town-library ]; then
     for entry in "${binaries[@]}"; do corpus_labels+=("${entry%%=*}+library"); done
   fi
-  declare -A times=() rss=()
+  declare -A times=() rss=() cpu=()
   for label in "${corpus_labels[@]}"; do timed_once "$label" >/dev/null; done
   # In turn, run after run: a drift of the machine's speed moves them all.
   # Each run starts one label further on, so that no label always follows
@@ -227,22 +224,27 @@ for spec in "${corpora[@]}"; do
     for ((turn = 0; turn < ${#corpus_labels[@]}; ++turn)); do
       label=${corpus_labels[$(((run + turn) % ${#corpus_labels[@]}))]}
       times[$label]+=" $(timed_once "$label")"
-      rss[$label]+=" $(cat "$work/rss")"
+      read -r peak user system <"$work/rss"
+      rss[$label]+=" $peak"
+      cpu[$label]+=" $(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.4f", u + s }')"
     done
   done
   floor_twice=$(echo ${times[floor-x2]} | median)
   floor_once=$(echo ${times[floor-x1]} | median)
+  floor_once_cpu=$(echo ${cpu[floor-x1]} | median)
   for label in "${corpus_labels[@]}"; do
     time=$(echo ${times[$label]} | median)
     peak_kib=$(echo ${rss[$label]} | max_of)
+    cpu_time=$(echo ${cpu[$label]} | median)
     calls=$(calls_per_file "$label")
     median_of["$name/$label"]=$time
-    printf '%-13s %-16s %7s %8s %9s %7.2fx %7.2fx %10s %7.1f MB\n' "$name" "$label" "$files" "$mb" "$time" \
+    printf '%-13s %-16s %7s %8s %9s %7.2fx %7.2fx %8s %8s %10s %7.1f MB\n' "$name" "$label" "$files" "$mb" "$time" \
       "$(awk -v t="$time" -v f="$floor_twice" 'BEGIN { print t / f }')" \
       "$(awk -v t="$time" -v f="$floor_once" 'BEGIN { print t / f }')" \
+      "$cpu_time" "$(awk -v t="$cpu_time" -v f="$floor_once_cpu" 'BEGIN { if (f > 0) printf "%.2fx", t / f; else print "-" }')" \
       "$calls" "$(awk -v k="$peak_kib" 'BEGIN { print k / 1024 }')"
   done
-  unset times rss
+  unset times rss cpu
   cd "$work"
   rm -rf "$dir"
 done

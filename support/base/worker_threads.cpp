@@ -10,6 +10,9 @@
 #include <windows.h>
 #else
 #include <pthread.h>
+#if defined(__linux__)
+#include <sched.h>
+#endif
 #endif
 
 namespace Tessaro {
@@ -43,7 +46,24 @@ void* Thread_Start(void* work) {
 }  // namespace
 
 std::size_t Worker_Threads::Spare_Processors() {
-  const unsigned processors = std::thread::hardware_concurrency();
+  // The processors this process may run on, not those the machine has: a
+  // run held to one processor (taskset, a container) whose threads counted
+  // the machine's would have them all wait awake on that one, for each other.
+  std::size_t processors = 0;
+#if defined(_WIN32)
+  DWORD_PTR process_mask = 0;
+  DWORD_PTR system_mask = 0;
+  if (GetProcessAffinityMask(GetCurrentProcess(), &process_mask, &system_mask) != 0) {
+    for (; process_mask != 0; process_mask &= process_mask - 1) ++processors;
+  }
+#elif defined(__linux__)
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+    processors = static_cast<std::size_t>(CPU_COUNT(&allowed));
+  }
+#endif
+  if (processors == 0) processors = std::thread::hardware_concurrency();
   return processors > 1 ? processors - 1 : 0;
 }
 

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 #if defined(__linux__)
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -101,6 +102,38 @@ TEST(Worker_Threads, SmallStacksStartUnderALimitThatDefaultStacksDoNot) {
   };
   EXPECT_EQ(Started_Under_Limit(6, with_small_stacks), 6);
   EXPECT_LT(Started_Under_Limit(6, with_default_stacks), 6);
+}
+
+// A run held to fewer processors than the machine has counts those it may
+// use: threads counted from the machine would all wait awake on one.
+TEST(Worker_Threads, SpareProcessorsAreThoseTheProcessMayRunOn) {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+  const int count = CPU_COUNT(&allowed);
+  EXPECT_EQ(Worker_Threads::Spare_Processors(), static_cast<std::size_t>(count > 1 ? count - 1 : 0));
+  // Held to one and then two of them, in a child, so that the tests after
+  // this one keep every processor.
+  for (const int held : {1, 2}) {
+    if (count < held) continue;
+    const pid_t child = fork();
+    if (child == 0) {
+      cpu_set_t some;
+      CPU_ZERO(&some);
+      for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < held; ++cpu) {
+        if (CPU_ISSET(cpu, &allowed)) {
+          CPU_SET(cpu, &some);
+          ++taken;
+        }
+      }
+      if (sched_setaffinity(0, sizeof some, &some) != 0) _exit(100);
+      _exit(static_cast<int>(Worker_Threads::Spare_Processors()));
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), held - 1) << "held to " << held;
+  }
 }
 
 #endif
