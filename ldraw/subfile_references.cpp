@@ -20,38 +20,87 @@ bool Is_Reference(std::string_view trimmed) {
 // field and all that follows it, its own spaces included.
 constexpr int Fields_Before_Name = 14;
 
-// Where the fifteenth field of Trimmed starts, looked for before Before (the
-// start of its last word): npos when fewer than fifteen fields start there.
-// The line neither begins nor ends with a space, so its first byte starts a
-// field, and a field starts at every byte that is no space after one.
-std::size_t Fifteenth_Field(std::string_view trimmed, std::size_t before) {
-  const char* const data = trimmed.data();
+constexpr std::size_t Word = sizeof(std::uint64_t);
+constexpr std::uint64_t Low_Bits = 0x7F7F7F7F7F7F7F7Fu;
+constexpr std::uint64_t High_Bits = 0x8080808080808080u;
+
+// The high bit of each byte of Word that is a space, and of no other:
+// exact, unlike the shorter test that a borrow can fool.
+std::uint64_t Spaces_In(std::uint64_t word) {
+  const std::uint64_t spaces_zero = word ^ 0x2020202020202020u;
+  return ~(((spaces_zero & Low_Bits) + Low_Bits) | spaces_zero | Low_Bits);
+}
+
+// How many bytes have their high bit set in Marks, which has no other bits:
+// a multiply sums them into the top byte (std::popcount would be a call into
+// the runtime on processors of the base instruction set).
+int Marked_Bytes(std::uint64_t marks) {
+  return static_cast<int>(((marks >> 7) * 0x0101010101010101u) >> 56);
+}
+
+// Where the fifteenth field of Trimmed starts, of a line known to have
+// more fields: a field starts at its first byte and at every byte that is
+// no space after one.
+std::size_t Fifteenth_Field(std::string_view trimmed) {
   int fields = 1;
   std::size_t at = 1;
-  constexpr std::size_t Word = sizeof(std::uint64_t);
-  constexpr std::uint64_t Low_Bits = 0x7F7F7F7F7F7F7F7Fu;
-  constexpr std::uint64_t High_Bits = 0x8080808080808080u;
-  if constexpr (std::endian::native == std::endian::little) {
-    // Eight bytes at a time while the count stays short of the name: the
-    // starts are the bytes that are no space after a byte that is one.
-    std::uint64_t space_before = data[0] == ' ' ? 0x80u : 0u;
-    for (; at + Word <= before; at += Word) {
+  for (; at < trimmed.size(); ++at) {
+    if (trimmed[at] != ' ' && trimmed[at - 1] == ' ' && ++fields > Fields_Before_Name) break;
+  }
+  return at;
+}
+
+// Where the name of the trimmed reference line Trimmed starts: at its
+// fifteenth field, or at its last word when it has fewer fields. The line
+// neither begins nor ends with a space, so the last field to start is its
+// last word; a line of exactly fifteen fields, as nearly every one is, has
+// its name there too. So the fields are only counted, eight bytes at a time
+// on a little-endian machine, and the last start kept: only a name of
+// several words needs a second look.
+std::size_t Name_Start(std::string_view trimmed) {
+  const char* const data = trimmed.data();
+  const std::size_t size = trimmed.size();
+  int fields = 0;
+  std::size_t last_start = 0;
+  if (std::endian::native == std::endian::little && size >= Word) {
+    std::size_t last_word_at = 0;
+    std::uint64_t last_starts = 0;
+    const auto take = [&](std::size_t word_at, std::uint64_t starts) {
+      fields += Marked_Bytes(starts);
+      if (starts != 0) {
+        last_word_at = word_at;
+        last_starts = starts;
+      }
+    };
+    // The byte before the first is taken for a space.
+    std::uint64_t space_before = 0x80u;
+    std::size_t at = 0;
+    for (; at + Word <= size; at += Word) {
       std::uint64_t word;
       std::memcpy(&word, data + at, Word);
-      const std::uint64_t spaces_zero = word ^ 0x2020202020202020u;
-      const std::uint64_t spaces =
-          ~(((spaces_zero & Low_Bits) + Low_Bits) | spaces_zero | Low_Bits);
-      const std::uint64_t starts = ~spaces & High_Bits & ((spaces << 8) | space_before);
-      const int count = std::popcount(starts);
-      if (fields + count > Fields_Before_Name) break;
-      fields += count;
-      space_before = (spaces >> 56) & 0x80u;
+      const std::uint64_t spaces = Spaces_In(word);
+      take(at, ~spaces & High_Bits & ((spaces << 8) | space_before));
+      space_before = spaces >> 56;
+    }
+    if (at < size) {
+      // The last word overlaps the one before: the bytes counted already
+      // are left out, and every byte left has the one before it in it.
+      const std::size_t word_at = size - Word;
+      std::uint64_t word;
+      std::memcpy(&word, data + word_at, Word);
+      const std::uint64_t spaces = Spaces_In(word);
+      take(word_at,
+           ~spaces & High_Bits & (spaces << 8) & (~std::uint64_t{0} << (8 * (at - word_at))));
+    }
+    last_start = last_word_at + static_cast<std::size_t>(63 - std::countl_zero(last_starts)) / 8;
+  } else {
+    for (std::size_t at = 0; at < size; ++at) {
+      if (data[at] == ' ' || (at > 0 && data[at - 1] != ' ')) continue;
+      ++fields;
+      last_start = at;
     }
   }
-  for (; at < before; ++at) {
-    if (data[at] != ' ' && data[at - 1] == ' ' && ++fields > Fields_Before_Name) return at;
-  }
-  return std::string_view::npos;
+  return fields > Fields_Before_Name + 1 ? Fifteenth_Field(trimmed) : last_start;
 }
 
 }  // namespace
@@ -66,43 +115,11 @@ bool Is_Subfile_Command(std::string_view line) {
   }
 }
 
-// Every reference passes here: the last word is found from the end a word
-// at a time, and only when more than fourteen fields stand before it does
-// the name reach further back.
+// Every reference passes here.
 std::string_view Subfile_Name_Text(std::string_view line) {
   const std::string_view trimmed = Trim_Spaces(line);
   if (!Is_Reference(trimmed)) return {};
-  // The second character is a space and the last is not, so the name after
-  // the last space is never empty.
-  const char* const data = trimmed.data();
-  const std::size_t end = trimmed.size();
-  std::size_t name = end;
-  constexpr std::size_t Word = sizeof(std::uint64_t);
-  constexpr std::uint64_t Low_Bits = 0x7F7F7F7F7F7F7F7Fu;
-  bool found = false;
-  for (; name >= Word; name -= Word) {
-    std::uint64_t word;
-    std::memcpy(&word, data + name - Word, Word);
-    // The high bit of each byte that is a space, and of no other: exact,
-    // unlike the shorter test that a borrow can fool.
-    const std::uint64_t spaces_zero = word ^ 0x2020202020202020u;
-    const std::uint64_t spaces = ~(((spaces_zero & Low_Bits) + Low_Bits) | spaces_zero | Low_Bits);
-    if (spaces != 0) {
-      // The last space in memory is the word's highest byte that is one on a
-      // little-endian machine, its lowest on a big-endian one.
-      const auto after_last = std::endian::native == std::endian::big
-                                  ? Word - static_cast<std::size_t>(std::countr_zero(spaces)) / 8
-                                  : Word - static_cast<std::size_t>(std::countl_zero(spaces)) / 8;
-      name = name - Word + after_last;
-      found = true;
-      break;
-    }
-  }
-  if (!found) {
-    while (data[name - 1] != ' ') --name;
-  }
-  const std::size_t fifteenth = Fifteenth_Field(trimmed, name);
-  return trimmed.substr(fifteenth == std::string_view::npos ? name : fifteenth);
+  return trimmed.substr(Name_Start(trimmed));
 }
 
 bool Find_Subfile_Name(std::string_view line, std::string& name) {
