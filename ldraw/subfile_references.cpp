@@ -38,69 +38,78 @@ int Marked_Bytes(std::uint64_t marks) {
   return static_cast<int>(((marks >> 7) * 0x0101010101010101u) >> 56);
 }
 
-// Where the fifteenth field of Trimmed starts, of a line known to have
-// more fields: a field starts at its first byte and at every byte that is
-// no space after one.
-std::size_t Fifteenth_Field(std::string_view trimmed) {
-  int fields = 1;
-  std::size_t at = 1;
-  for (; at < trimmed.size(); ++at) {
-    if (trimmed[at] != ' ' && trimmed[at - 1] == ' ' && ++fields > Fields_Before_Name) break;
-  }
-  return at;
+// The byte of the Nth (from 1) mark of Marks, counted from the lowest.
+std::size_t Nth_Marked_Byte(std::uint64_t marks, int nth) {
+  for (; nth > 1; --nth) marks &= marks - 1;
+  return static_cast<std::size_t>(std::countr_zero(marks)) / 8;
 }
 
-// Where the name of the trimmed reference line Trimmed starts: at its
-// fifteenth field, or at its last word when it has fewer fields. The line
-// neither begins nor ends with a space, so the last field to start is its
-// last word; a line of exactly fifteen fields, as nearly every one is, has
-// its name there too. So the fields are only counted, eight bytes at a time
-// on a little-endian machine, and the last start kept: only a name of
-// several words needs a second look.
-std::size_t Name_Start(std::string_view trimmed) {
+// Where the last word of Trimmed starts: after its last space, looked for
+// from the end a word at a time. The second character is a space and the
+// last is not, so the word is never empty.
+std::size_t Last_Word(std::string_view trimmed) {
   const char* const data = trimmed.data();
-  const std::size_t size = trimmed.size();
+  std::size_t name = trimmed.size();
+  for (; name >= Word; name -= Word) {
+    std::uint64_t word;
+    std::memcpy(&word, data + name - Word, Word);
+    const std::uint64_t spaces = Spaces_In(word);
+    if (spaces != 0) {
+      // The last space in memory is the word's highest byte that is one on a
+      // little-endian machine, its lowest on a big-endian one.
+      const auto after_last = std::endian::native == std::endian::big
+                                  ? Word - static_cast<std::size_t>(std::countr_zero(spaces)) / 8
+                                  : Word - static_cast<std::size_t>(std::countl_zero(spaces)) / 8;
+      return name - Word + after_last;
+    }
+  }
+  while (data[name - 1] != ' ') --name;
+  return name;
+}
+
+// Where the fifteenth field of Trimmed starts, looked for before Before (the
+// start of its last word): npos when fewer than fifteen fields start there.
+// The line neither begins nor ends with a space, so its first byte starts a
+// field, and a field starts at every byte that is no space after one. On a
+// little-endian machine they are counted eight bytes at a time, the last
+// eight overlapping those before, whose starts are left out.
+std::size_t Fifteenth_Field(std::string_view trimmed, std::size_t before) {
+  const char* const data = trimmed.data();
   int fields = 0;
-  std::size_t last_start = 0;
-  if (std::endian::native == std::endian::little && size >= Word) {
-    std::size_t last_word_at = 0;
-    std::uint64_t last_starts = 0;
-    const auto take = [&](std::size_t word_at, std::uint64_t starts) {
-      fields += Marked_Bytes(starts);
-      if (starts != 0) {
-        last_word_at = word_at;
-        last_starts = starts;
-      }
-    };
+  std::size_t at = 0;
+  if (std::endian::native == std::endian::little && before >= Word) {
     // The byte before the first is taken for a space.
     std::uint64_t space_before = 0x80u;
-    std::size_t at = 0;
-    for (; at + Word <= size; at += Word) {
+    for (; at + Word <= before; at += Word) {
       std::uint64_t word;
       std::memcpy(&word, data + at, Word);
       const std::uint64_t spaces = Spaces_In(word);
-      take(at, ~spaces & High_Bits & ((spaces << 8) | space_before));
+      const std::uint64_t starts = ~spaces & ((spaces << 8) | space_before);
+      const int count = Marked_Bytes(starts);
+      if (fields + count > Fields_Before_Name) {
+        return at + Nth_Marked_Byte(starts, Fields_Before_Name + 1 - fields);
+      }
+      fields += count;
       space_before = spaces >> 56;
     }
-    if (at < size) {
-      // The last word overlaps the one before: the bytes counted already
-      // are left out, and every byte left has the one before it in it.
-      const std::size_t word_at = size - Word;
-      std::uint64_t word;
-      std::memcpy(&word, data + word_at, Word);
-      const std::uint64_t spaces = Spaces_In(word);
-      take(word_at,
-           ~spaces & High_Bits & (spaces << 8) & (~std::uint64_t{0} << (8 * (at - word_at))));
+    if (at == before) return std::string_view::npos;
+    const std::size_t word_at = before - Word;
+    std::uint64_t word;
+    std::memcpy(&word, data + word_at, Word);
+    const std::uint64_t spaces = Spaces_In(word);
+    const std::uint64_t starts =
+        ~spaces & (spaces << 8) & (~std::uint64_t{0} << (8 * (at - word_at)));
+    if (fields + Marked_Bytes(starts) > Fields_Before_Name) {
+      return word_at + Nth_Marked_Byte(starts, Fields_Before_Name + 1 - fields);
     }
-    last_start = last_word_at + static_cast<std::size_t>(63 - std::countl_zero(last_starts)) / 8;
-  } else {
-    for (std::size_t at = 0; at < size; ++at) {
-      if (data[at] == ' ' || (at > 0 && data[at - 1] != ' ')) continue;
-      ++fields;
-      last_start = at;
+    return std::string_view::npos;
+  }
+  for (; at < before; ++at) {
+    if (data[at] != ' ' && (at == 0 || data[at - 1] == ' ') && ++fields > Fields_Before_Name) {
+      return at;
     }
   }
-  return fields > Fields_Before_Name + 1 ? Fifteenth_Field(trimmed) : last_start;
+  return std::string_view::npos;
 }
 
 }  // namespace
@@ -115,11 +124,18 @@ bool Is_Subfile_Command(std::string_view line) {
   }
 }
 
-// Every reference passes here.
+// Every reference passes here: the last word is found from the end, and
+// only the fields before it are counted.
 std::string_view Subfile_Name_Text(std::string_view line) {
-  const std::string_view trimmed = Trim_Spaces(line);
+  std::size_t first = 0;
+  std::size_t end = line.size();
+  while (first < end && line[first] == ' ') ++first;
+  while (end > first && line[end - 1] == ' ') --end;
+  const std::string_view trimmed = line.substr(first, end - first);
   if (!Is_Reference(trimmed)) return {};
-  return trimmed.substr(Name_Start(trimmed));
+  const std::size_t name = Last_Word(trimmed);
+  const std::size_t fifteenth = Fifteenth_Field(trimmed, name);
+  return trimmed.substr(fifteenth == std::string_view::npos ? name : fifteenth);
 }
 
 bool Find_Subfile_Name(std::string_view line, std::string& name) {
