@@ -1,7 +1,8 @@
 // Micro-benchmarks of what a run really executes: the piece reader, the
 // whole-line writer, the recognition of lines, the queue insert of every
-// reference, and whole runs of the main procedure over a town-like folder of
-// small files that names many missing library parts.
+// reference, the scan's pass over the town's files held in memory, and whole
+// runs of the main procedure over a town-like folder of small files that
+// names many missing library parts.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>

@@ -22,7 +22,6 @@ constexpr int Fields_Before_Name = 14;
 
 constexpr std::size_t Word = sizeof(std::uint64_t);
 constexpr std::uint64_t Low_Bits = 0x7F7F7F7F7F7F7F7Fu;
-constexpr std::uint64_t High_Bits = 0x8080808080808080u;
 
 // The high bit of each byte of Word that is a space, and of no other:
 // exact, unlike the shorter test that a borrow can fool.
