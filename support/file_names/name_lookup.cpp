@@ -87,7 +87,7 @@ struct Found {
 }  // namespace
 
 // What a directory held when it was read. Most names are spelt as their own
-// lower-cased form: those are kept as hashes only, about 16 bytes a name. A
+// lower-cased form: those are kept as hashes only, 16 to 32 bytes a name. A
 // name whose hash is missing is surely missing; one whose hash is there is
 // opened as written, and the open settles it. Names with capitals are kept
 // whole.
@@ -96,7 +96,8 @@ struct Listing {
   bool Usable = false;
   // Open addressing, at most half full, 0 for a free slot (a hash of 0 is
   // kept as 1): every open of a file asks it, and a probe or two costs less
-  // than the misses of the cache of a search through a sorted list.
+  // than a search through a sorted list, which misses the cache at nearly
+  // every step.
   std::vector<std::size_t> Lower_Hashes;
   std::size_t Lower_Count = 0;
   // The other entries by their lower-cased names; each list in byte order.
