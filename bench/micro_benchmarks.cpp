@@ -1,7 +1,8 @@
 // Micro-benchmarks of what a run really executes: the piece reader, the
 // whole-line writer, the recognition of lines, the queue insert of every
-// reference, and whole runs of the main procedure over a town-like folder of
-// small files that names many missing library parts.
+// reference, the scan's pass over the town's files held in memory, and whole
+// runs of the main procedure over a town-like folder of small files that
+// names many missing library parts.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "bench/corpus.hpp"
+#include "driver/file_lines.hpp"
 #include "driver/scan_files.hpp"
 #include "driver/tessaro.hpp"
 #include "ldraw/meta_commands.hpp"
@@ -91,6 +93,8 @@ public:
   const std::string& Model() const { return Model_; }
   std::size_t Files() const { return Files_; }
   const std::vector<std::string>& References() const { return References_; }
+  // The names of its files, as the corpus lists them.
+  const std::vector<std::string>& Names() const { return Names_; }
 
 private:
   Town_Folder()
@@ -107,6 +111,7 @@ private:
       names.push_back(line);
     }
     list.Close();
+    Names_ = names;
     Files_ = names.size();
     Text_Files::Input_File file;
     for (const std::string& name : names) {
@@ -123,6 +128,7 @@ private:
   std::string Model_;
   std::size_t Files_ = 0;
   std::vector<std::string> References_;
+  std::vector<std::string> Names_;
 };
 
 // The reading loop of both phases: End_Of_File, then the next piece.
@@ -198,6 +204,32 @@ void Reference_Queueing(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * references.size()));
 }
 BENCHMARK(Reference_Queueing)->Unit(benchmark::kMicrosecond);
+
+// The scan's own work on every file of the town, their bytes held already:
+// each line gone through and every reference's name queued, with no system
+// call and no section written.
+void Scan_Of_Held_Town(benchmark::State& state) {
+  const Town_Folder& town = Town_Folder::Get();
+  std::vector<Text_Files::Input_File::Whole_Read> reads(town.Names().size());
+  for (std::size_t at = 0; at < reads.size(); ++at) {
+    const std::string path = (town.Dir() / town.Names()[at]).string();
+    if (!Text_Files::Input_File::Read_Whole(path, path, Text_Files::Input_File::Default_Block_Size,
+                                            reads[at]))
+      std::abort();
+  }
+  Text_Files::Input_File file;
+  for (auto _ : state) {
+    Scan_Lists lists;
+    Queue_Of_Lists queue(lists);
+    for (std::size_t at = 0; at < reads.size(); ++at) {
+      file.Open_Read(town.Names()[at], reads[at]);
+      benchmark::DoNotOptimize(Pass_Lines(file, &queue, nullptr));
+    }
+    benchmark::DoNotOptimize(Name_Lists::Size(lists.Files_To_Scan));
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * town.References().size()));
+}
+BENCHMARK(Scan_Of_Held_Town)->Unit(benchmark::kMicrosecond);
 
 std::vector<std::string> Names(std::size_t count) {
   std::vector<std::string> names;

@@ -87,19 +87,52 @@ struct Found {
 }  // namespace
 
 // What a directory held when it was read. Most names are spelt as their own
-// lower-cased form: those are kept as hashes only, 8 bytes a name. A name
-// whose hash is missing is surely missing; one whose hash is there is opened
-// as written, and the open settles it. Names with capitals are kept whole.
+// lower-cased form: those are kept as hashes only, 16 to 32 bytes a name. A
+// name whose hash is missing is surely missing; one whose hash is there is
+// opened as written, and the open settles it. Names with capitals are kept
+// whole.
 struct Listing {
   // False: the names in the directory are checked one by one, as written.
   bool Usable = false;
-  std::vector<std::size_t> Lower_Hashes;  // sorted
+  // Open addressing, at most half full, 0 for a free slot (a hash of 0 is
+  // kept as 1): every open of a file asks it, and a probe or two costs less
+  // than a search through a sorted list, which misses the cache at nearly
+  // every step.
+  std::vector<std::size_t> Lower_Hashes;
+  std::size_t Lower_Count = 0;
   // The other entries by their lower-cased names; each list in byte order.
   std::unordered_map<std::string, std::vector<std::string>> Capitalised;
 
+  static std::size_t Hash_Of(std::string_view lower) {
+    const std::size_t hash = std::hash<std::string_view>{}(lower);
+    return hash == 0 ? 1 : hash;
+  }
   bool May_Hold_Lower(std::string_view lower) const {
-    return std::binary_search(Lower_Hashes.begin(), Lower_Hashes.end(),
-                              std::hash<std::string_view>{}(lower));
+    if (Lower_Hashes.empty()) return false;
+    const std::size_t hash = Hash_Of(lower);
+    const std::size_t mask = Lower_Hashes.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+      if (Lower_Hashes[slot] == hash) return true;
+      if (Lower_Hashes[slot] == 0) return false;
+    }
+  }
+  void Add_Lower_Hash(std::size_t hash) {
+    if ((Lower_Count + 1) * 2 > Lower_Hashes.size()) {
+      std::vector<std::size_t> held(std::max<std::size_t>(64, Lower_Hashes.size() * 2), 0);
+      Lower_Hashes.swap(held);
+      Lower_Count = 0;
+      for (const std::size_t old : held) {
+        if (old != 0) Add_Lower_Hash(old);
+      }
+    }
+    const std::size_t mask = Lower_Hashes.size() - 1;
+    std::size_t slot = hash & mask;
+    while (Lower_Hashes[slot] != 0) {
+      if (Lower_Hashes[slot] == hash) return;
+      slot = (slot + 1) & mask;
+    }
+    Lower_Hashes[slot] = hash;
+    ++Lower_Count;
   }
   const std::vector<std::string>* Capitalised_As(const std::string& lower) const {
     if (Capitalised.empty()) return nullptr;
@@ -108,13 +141,12 @@ struct Listing {
   }
   void Add(std::string_view name, const std::string& lower) {
     if (name == lower) {
-      Lower_Hashes.push_back(std::hash<std::string_view>{}(lower));
+      Add_Lower_Hash(Hash_Of(lower));
     } else {
       Capitalised[lower].emplace_back(name);
     }
   }
   void Sort() {
-    std::sort(Lower_Hashes.begin(), Lower_Hashes.end());
     for (auto& names : Capitalised) std::sort(names.second.begin(), names.second.end());
   }
 };

@@ -76,6 +76,7 @@ void Byte_Source::Close() {
   Length_Known_ = false;
   Positional_ = false;
   Start_ = Offset_ = Length_ = Left_ = 0;
+  Reads_ = 0;
 }
 
 std::size_t Byte_Source::Read(char* data, std::size_t size, const std::string& name) {
@@ -91,6 +92,7 @@ std::size_t Byte_Source::Read(char* data, std::size_t size, const std::string& n
   if (got < 0) throw Device_Error(File_Message(name, System_Reason()));
   Offset_ += static_cast<std::uint64_t>(got);
   if (Length_Known_) Left_ -= static_cast<std::uint64_t>(got);
+  if (got > 0 && Reads_ < 2) ++Reads_;
   return static_cast<std::size_t>(got);
 }
 

@@ -40,6 +40,9 @@ public:
   bool Length_Known() const { return Length_Known_; }
   // Of a known length: the bytes not read yet.
   std::uint64_t Left() const { return Left_; }
+  // A descriptor of known length whose every byte one read gave: what was
+  // read is what the file held at a single moment.
+  bool Read_In_One() const { return Length_Known_ && Left_ == 0 && Reads_ == 1; }
 
   // Up to Size bytes into Data, no further than the length known: the count
   // read, 0 at the end. Raises Device_Error ("<name>: <reason>") when
@@ -65,6 +68,7 @@ private:
   std::uint64_t Offset_ = 0;
   std::uint64_t Length_ = 0;
   std::uint64_t Left_ = 0;
+  unsigned Reads_ = 0;  // that gave bytes, since it was opened
 };
 
 }  // namespace Tessaro::Text_Files

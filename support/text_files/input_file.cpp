@@ -157,6 +157,9 @@ void Input_File::Check_Unchanged() const {
   // A file of no size (those of /proc) is read as a stream, to its end,
   // whatever size it then has.
   if (!Source_.Owns_Descriptor() || !Source_.Length_Known()) return;
+  // As the files read whole ahead of their turn: most files of a model are
+  // small, and a question to the system costs as much as their read.
+  if (Source_.Read_In_One()) return;
   Readable_Files::Check_Unchanged(Name_, Source_.Descriptor(), Size_, Modified_);
 }
 

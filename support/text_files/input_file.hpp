@@ -55,7 +55,8 @@ public:
   // file opened by name is no longer of the size and the time of change it
   // had when it was opened: what was read of it may be a mixture of two
   // contents, or cut short. Asked once it was read; for files held whole or
-  // read beside another, which have no descriptor of their own, it does
+  // read beside another, which have no descriptor of their own, and for a
+  // file that one read gave whole, whose bytes are of one moment, it does
   // nothing.
   void Check_Unchanged() const;
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
 namespace Tessaro {
 namespace {
 
@@ -78,6 +81,36 @@ TEST(Subfile_References, TheNameIsFoundWhereverItsSpaceFalls) {
         EXPECT_EQ(found, expected) << before << ' ' << length;
         EXPECT_EQ(Subfile_Name_Text(line + "   "), name) << before << ' ' << length;
       }
+    }
+  }
+}
+
+// Lines of every count of fields around the fifteenth, of fields and runs
+// of spaces of many widths, so that the starts fall everywhere among the
+// bytes counted together, agree with a walk over the fields a byte at a time.
+TEST(Subfile_References, TheNameIsTheFieldsWalkedOneByOne) {
+  const auto walked = [](const std::string& line) {
+    std::size_t start = 0;
+    int fields = 0;
+    for (std::size_t at = 0; at < line.size(); ++at) {
+      if (line[at] == ' ' || (at > 0 && line[at - 1] != ' ')) continue;
+      start = at;
+      if (++fields == 15) break;
+    }
+    return line.substr(start);
+  };
+  const std::string fillers[] = {"7", "\xA0", std::string(1, '\0'), "!"};
+  std::minstd_rand random(7);
+  const auto below = [&](std::size_t bound) { return static_cast<std::size_t>(random() % bound); };
+  for (int fields = 2; fields <= 18; ++fields) {
+    for (int sample = 0; sample < 300; ++sample) {
+      std::string line = "1";
+      for (int field = 2; field <= fields; ++field) {
+        line += std::string(1 + below(3), ' ');
+        const std::size_t width = 1 + below(6);
+        for (std::size_t at = 0; at < width; ++at) line += at % 2 ? fillers[below(4)] : "X";
+      }
+      ASSERT_EQ(Subfile_Name_Text(line), walked(line)) << line;
     }
   }
 }

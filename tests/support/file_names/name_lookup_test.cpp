@@ -168,6 +168,27 @@ TEST(Listed_Lookup, ADirectoryReadApartAnswersFromItsListing) {
   Name_Lookup::Forget();
 }
 
+// A listing of many names, as a library's folders hold, answers each of
+// them and none that it does not hold, however many it had to make room for.
+TEST(Listed_Lookup, ALargeListingHoldsEveryNameAndNoOther) {
+  if (!Case_Counts) GTEST_SKIP() << "the file system folds letter case here";
+  Name_Lookup::Forget();
+  Temporary_Directory directory;
+  constexpr int Count = 700;
+  for (int i = 0; i < Count; ++i) Write_File(directory / ("p" + std::to_string(i) + ".dat"), "");
+  const std::string prefix = directory.Path().string() + "/";
+  std::string native;
+  for (int i = 0; i < Count; ++i) {
+    const std::string name = "p" + std::to_string(i) + ".dat";
+    ASSERT_TRUE(Name_Lookup::Find_Listed(prefix + name, native)) << name;
+    EXPECT_EQ(native, prefix + name);
+    EXPECT_FALSE(Name_Lookup::Find_Listed(prefix + "q" + std::to_string(i) + ".dat", native));
+    EXPECT_FALSE(
+        Name_Lookup::Find_Listed(prefix + "p" + std::to_string(i + Count) + ".dat", native));
+  }
+  Name_Lookup::Forget();
+}
+
 TEST(Reading_Lookup, AFileTheProgramCreatesIsSeenInADirectoryReadBefore) {
   if (!Case_Counts) GTEST_SKIP() << "the file system folds letter case here";
   Name_Lookup::Forget();

@@ -366,6 +366,34 @@ TEST(Input_Read_Whole, LeavesToItsTurnAFileItCannotHoldWhole) {
   }
 }
 
+// A file that one read gave whole holds the bytes of one moment and is
+// not asked again; one read in several reads, or not to its end, fails
+// once it has changed, as a file cut short or grown does.
+TEST(Input_Changes, OnlyAFileReadInSeveralReadsIsCheckedAfterwards) {
+  Temporary_Directory directory;
+  const std::string name = directory / "in.dat";
+  const std::string text = "0 a line\n0 another line\n";
+  for (const bool whole : {true, false}) {
+    Write_File(name, text);
+    Text_Files::Input_File file(whole ? Block : 5);
+    file.Open(name);
+    std::string first;
+    UStrings::Get_Line(file, first);
+    EXPECT_EQ(first, "0 a line");
+    Write_File(name, text + "0 one more\n");
+    if (whole) {
+      EXPECT_NO_THROW(file.Check_Unchanged());
+      continue;
+    }
+    try {
+      file.Check_Unchanged();
+      ADD_FAILURE() << "a change was not seen";
+    } catch (const Device_Error& failure) {
+      EXPECT_EQ(failure.Message(), name + ": Changed while it was read");
+    }
+  }
+}
+
 // A name is present only as a readable regular file; the answer comes from
 // one open, and a name longer than any path is not even tried.
 TEST(Input_Presence, OnlyReadableRegularFilesArePresent) {
