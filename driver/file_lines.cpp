@@ -96,7 +96,9 @@ std::int64_t Pass_Lines_Of(Text_Files::Input_File& file, Reference_Queue* refere
   };
   std::string long_start;
   std::string held;
-  for (;;) {
+  // Asking for the end reads the first block, so that its first line too
+  // goes through the loop of whole lines.
+  while (!file.End_Of_File()) {
     // Nearly every line lies whole in the block: those go in one loop.
     bool analysed = true;
     const bool in_place = file.Holds_Rest();
