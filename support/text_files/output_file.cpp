@@ -295,7 +295,10 @@ void Output_File::Write_Straight(std::string_view text) {
   if (Drained_First_ != nullptr && Drained_First_->Used_ > 0) Drained_First_->Drain();
   std::size_t kept = 0;
   if (Kind_ == Kind::File) {
-    kept = static_cast<std::size_t>((Written_ + Used_ + text.size()) % Buffer_Size_);
+    // Boundaries a quarter of the buffer apart gain most of what whole
+    // blocks gain, and what is kept, copied, stays small.
+    const std::size_t boundary = std::max<std::size_t>(Buffer_Size_ / 4, 1);
+    kept = static_cast<std::size_t>((Written_ + Used_ + text.size()) % boundary);
     // Nothing reaches the next boundary: it all fits in the buffer.
     if (kept >= text.size()) kept = text.size();
   }

@@ -124,8 +124,9 @@ private:
   // takes two.
   void Write_Raw_Two(std::string_view first, std::string_view second);
   // Writes what the buffer holds, then Text, from where it lies. A file
-  // gets them up to its last block boundary, and keeps the rest of Text in
-  // the buffer: the system writes whole blocks of a file fastest.
+  // gets them up to the last boundary of a quarter block that Text reaches,
+  // and keeps the rest of Text in the buffer: the system writes a file
+  // fastest in whole blocks at their boundaries.
   void Write_Straight(std::string_view text);
   void Drain();
   void Put_Unbroken_Through(std::string_view text);
