@@ -48,8 +48,9 @@ std::int64_t Pass_Lines_Of(Text_Files::Input_File& file, Reference_Queue* refere
   // A whole line. Its first character after the spaces tells which question
   // it is asked: a reference is trimmed once, to its name, and most lines,
   // neither reference nor meta-command, are asked nothing. False once the
-  // reference analysis has failed on it.
-  const auto whole_line = [&](std::string_view text) {
+  // reference analysis has failed on it. In place: the line lies in the
+  // file's block, which keeps it, followed by its line end.
+  const auto whole_line = [&](std::string_view text, bool in_place = false) {
     const std::size_t first = text.find_first_not_of(' ');
     const char lead = first == std::string_view::npos ? ' ' : text[first];
     if constexpr (Blocks::Multi_Part) {
@@ -59,10 +60,13 @@ std::int64_t Pass_Lines_Of(Text_Files::Input_File& file, Reference_Queue* refere
                                                 : Action::Plain;
       if (action == Action::Drop) return true;
       if (section != nullptr) {
-        section->Put_Line(text, action == Action::Plain && lead == '0' && Is_File_Command(text));
+        section->Put_Line(text, action == Action::Plain && lead == '0' && Is_File_Command(text),
+                          in_place);
       }
     } else {
-      if (section != nullptr) section->Put_Line(text, lead == '0' && Is_File_Command(text));
+      if (section != nullptr) {
+        section->Put_Line(text, lead == '0' && Is_File_Command(text), in_place);
+      }
     }
     if (references == nullptr) return true;
     if (lead == '0' && Is_Texmap_Command(text)) {
@@ -92,10 +96,14 @@ std::int64_t Pass_Lines_Of(Text_Files::Input_File& file, Reference_Queue* refere
   };
   std::string long_start;
   std::string held;
-  for (;;) {
+  // Asking for the end reads the first block, so that its first line too
+  // goes through the loop of whole lines.
+  while (!file.End_Of_File()) {
     // Nearly every line lies whole in the block: those go in one loop.
     bool analysed = true;
-    file.Read_Whole_Lines([&](std::string_view text) { return analysed = whole_line(text); });
+    const bool in_place = file.Holds_Rest();
+    file.Read_Whole_Lines(
+        [&](std::string_view text) { return analysed = whole_line(text, in_place); });
     if (!analysed) failed_here();
     if (file.End_Of_File()) break;
     Text_Files::Input_File::Line_Piece piece = file.Read_Line_Piece();

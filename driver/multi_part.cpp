@@ -40,10 +40,11 @@ bool Starts_Multi_Part(Text_Files::Input_File& file) {
       break;
     }
     // A line longer than the block is put together as far as a header may
-    // reach.
+    // reach. Once it holds more than a blank and is longer than any header,
+    // the answer is known: the rest of it, however long, is not read.
     std::string start(piece.Text);
     bool blank = is_blank(piece.Text);
-    while (!piece.Last) {
+    while (!piece.Last && (blank || start.size() <= Longest_Block_Header)) {
       piece = file.Read_Line_Piece();
       blank = blank && is_blank(piece.Text);
       if (start.size() <= Longest_Block_Header) start.append(piece.Text);

@@ -29,11 +29,17 @@ public:
   void Begin_Unheaded() {
     if (!Failure_) ++Sections_;
   }
-  // A whole line of the file, and whether it is a FILE meta-command.
-  void Put_Line(std::string_view line, bool is_file_command) {
+  // A whole line of the file, and whether it is a FILE meta-command. In
+  // place: the line stands as Output_File::Put_Line_In_Place asks, and may be
+  // kept there by an output collecting in place.
+  void Put_Line(std::string_view line, bool is_file_command, bool in_place = false) {
     Guarded([&] {
       if (is_file_command) Output_.Put(Disarming_Prefix);
-      Output_.Put_Whole_Line(line);
+      if (in_place) {
+        Output_.Put_Line_In_Place(line);
+      } else {
+        Output_.Put_Whole_Line(line);
+      }
     });
   }
   // Whole lines as Collect gathered them in another Section_Writer's file.

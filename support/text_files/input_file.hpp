@@ -21,7 +21,10 @@ namespace Tessaro::Text_Files {
 // identity. It is read up to the size it had when it was opened.
 class Input_File {
 public:
-  static constexpr std::size_t Default_Block_Size = Text_Files::Block_Size;
+  // One byte more than the write block: a line longer than the block then
+  // comes in pieces of the write block's size (a piece keeps back one byte),
+  // which a document takes whole, at its own block boundaries, uncopied.
+  static constexpr std::size_t Default_Block_Size = Text_Files::Block_Size + 1;
 
   // The file is read through a block of Block_Size bytes (at least 5); a line
   // longer than the block comes in pieces. Tests pass tiny blocks so that
@@ -141,6 +144,7 @@ public:
   // would (each a Last piece), until Each answers false. Stops where a line
   // needs a read or the end rule: End_Of_File and Read_Line_Piece go on from
   // there. Each must not use this file; it may raise, once its line is read.
+  // Each line is followed in memory by the line end it was read with.
   template <typename Each>
   void Read_Whole_Lines(const Each& each) {
     if (In_Line_) return;
@@ -185,6 +189,10 @@ public:
     }
     put_back();
   }
+  // True once the block holds all that is left of the input: until the file
+  // is closed, rewound or opened again, the lines it gives stay where they
+  // lie, those given before included.
+  bool Holds_Rest() const { return At_Stream_End_; }
   // The number of lines read since the last page end, plus one.
   std::int64_t Line();
 

@@ -14,6 +14,7 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <sys/uio.h>
 #include <unistd.h>
 #endif
 
@@ -123,6 +124,7 @@ void Output_File::Write_To(std::FILE* stream, const std::string& name) {
   std::setvbuf(stream, nullptr, _IONBF, 0);
   Kind_ = Kind::File;
   Stream_ = stream;
+  Written_ = 0;
   Used_ = 0;
   Line_Open_ = false;
   Wrote_Anything_ = false;
@@ -136,19 +138,30 @@ void Output_File::Collect(std::size_t expected) {
   Spilled_.clear();
   Kind_ = Kind::Memory;
   Name_ = "(memory)";
+  In_Place_ = false;
+  Run_ = nullptr;
+  Run_Size_ = 0;
   Used_ = 0;
   Line_Open_ = false;
   Wrote_Anything_ = false;
   Failed_ = false;
 }
 
+void Output_File::Collect_In_Place(std::size_t expected) {
+  Collect(expected);
+  In_Place_ = true;
+}
+
 std::string_view Output_File::Collected() {
+  if (Run_Size_ != 0) return {Run_, Run_Size_};
   if (Spilled_.empty()) return {Buffer_.get(), Used_};
   Drain();
   return Spilled_;
 }
 
 void Output_File::Clear_Collected() {
+  Run_ = nullptr;
+  Run_Size_ = 0;
   Used_ = 0;
   Spilled_.clear();
 }
@@ -157,6 +170,7 @@ void Output_File::Close() {
   if (Kind_ == Kind::Closed) return;
   if (Kind_ == Kind::Memory) {
     Kind_ = Kind::Closed;
+    In_Place_ = false;
     Clear_Collected();
     return;
   }
@@ -190,6 +204,7 @@ void Output_File::Close() {
 void Output_File::Discard() noexcept {
   if (Kind_ == Kind::Memory) {
     Kind_ = Kind::Closed;
+    In_Place_ = false;
     Clear_Collected();
     return;
   }
@@ -236,6 +251,70 @@ void Output_File::Write_Raw(const char* data, std::size_t size) {
   errno = 0;
   const std::size_t written = std::fwrite(data, 1, size, Stream_);
   if (written != size) {
+    Failed_ = true;
+    throw Device_Error(File_Message(Name_, Write_Failure_Reason(Stream_)));
+  }
+  Written_ += size;
+}
+
+void Output_File::Write_Raw_Two(std::string_view first, std::string_view second) {
+#if defined(_WIN32)
+  Write_Raw(first.data(), first.size());
+  Write_Raw(second.data(), second.size());
+#else
+  // A file's stream has no buffer of its own (Write_To): its descriptor
+  // may be written directly.
+  if (Kind_ != Kind::File || first.empty()) {
+    Write_Raw(first.data(), first.size());
+    Write_Raw(second.data(), second.size());
+    return;
+  }
+  const int descriptor = fileno(Stream_);
+  while (!first.empty() || !second.empty()) {
+    iovec pieces[2] = {{const_cast<char*>(first.data()), first.size()},
+                       {const_cast<char*>(second.data()), second.size()}};
+    errno = 0;
+    const ssize_t put = first.empty() ? ::write(descriptor, second.data(), second.size())
+                                      : ::writev(descriptor, pieces, 2);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      if (put == 0) errno = EIO;
+      Failed_ = true;
+      throw Device_Error(File_Message(Name_, System_Reason()));
+    }
+    auto done = static_cast<std::size_t>(put);
+    Written_ += done;
+    const std::size_t from_first = std::min(done, first.size());
+    first.remove_prefix(from_first);
+    second.remove_prefix(done - from_first);
+  }
+#endif
+}
+
+void Output_File::Write_Straight(std::string_view text) {
+  if (Drained_First_ != nullptr && Drained_First_->Used_ > 0) Drained_First_->Drain();
+  std::size_t kept = 0;
+  if (Kind_ == Kind::File) {
+    // Boundaries a quarter of the buffer apart gain most of what whole
+    // blocks gain, and what is kept, copied, stays small.
+    const std::size_t boundary = std::max<std::size_t>(Buffer_Size_ / 4, 1);
+    kept = static_cast<std::size_t>((Written_ + Used_ + text.size()) % boundary);
+    // Nothing reaches the next boundary: it all fits in the buffer.
+    if (kept >= text.size()) kept = text.size();
+  }
+  const std::size_t used = Used_;
+  Used_ = 0;
+  if (kept < text.size()) {
+    Write_Raw_Two({Buffer_.get(), used}, text.substr(0, text.size() - kept));
+  } else {
+    Used_ = used;
+  }
+  if (kept > 0) {
+    if (Buffer_Size_ - Used_ < kept) Drain();
+    std::memcpy(Buffer_.get() + Used_, text.data() + text.size() - kept, kept);
+    Used_ += kept;
+  }
+  if (Kind_ != Kind::File && Kind_ != Kind::Memory && std::fflush(Stream_) != 0) {
     Failed_ = true;
     throw Device_Error(File_Message(Name_, Write_Failure_Reason(Stream_)));
   }
@@ -305,8 +384,21 @@ void Output_File::Drain() {
   }
 }
 
+void Output_File::Keep_Run() {
+  if (Run_Size_ == 0) return;
+  if (Run_Size_ <= Buffer_Size_) {
+    std::memcpy(Buffer_.get(), Run_, Run_Size_);
+    Used_ = Run_Size_;
+  } else {
+    Spilled_.assign(Run_, Run_Size_);
+  }
+  Run_ = nullptr;
+  Run_Size_ = 0;
+}
+
 void Output_File::Put(std::string_view text) {
   if (Kind_ == Kind::Closed) throw Device_Error(File_Message(Name_, "File not open"));
+  Keep_Run();
   if (text.empty()) return;
   Wrote_Anything_ = true;
   const bool ends_open = text.back() != Line_Feed;
@@ -336,22 +428,35 @@ void Output_File::Put(std::string_view text) {
 
 void Output_File::New_Line() {
   if (Kind_ == Kind::Closed) throw Device_Error(File_Message(Name_, "File not open"));
+  Keep_Run();
   End_Line();
 }
 
 void Output_File::Put_Line(std::string_view text) {
   Put(text);
+  Keep_Run();
   End_Line();
 }
 
-// Put_Unbroken of a text that does not fit in what is left of the buffer.
+// Put_Unbroken of a text that does not fit in what is left of the buffer,
+// that goes straight, or that follows bytes kept in place.
 void Output_File::Put_Unbroken_Through(std::string_view text) {
   if (Kind_ == Kind::Closed) throw Device_Error(File_Message(Name_, "File not open"));
+  Keep_Run();
   if (text.empty()) return;
-  Drain();
-  if (text.size() >= Buffer_Size_) {
-    Write_Raw(text.data(), text.size());
+  const bool straight = Goes_Straight(text.size()) || text.size() >= Buffer_Size_;
+  if (straight) {
+    Write_Straight(text);
   } else {
+    // The buffer is filled before it is written, so that writes keep to
+    // the file's block boundaries.
+    const std::size_t room = Buffer_Size_ - Used_;
+    if (text.size() > room) {
+      std::memcpy(Buffer_.get() + Used_, text.data(), room);
+      Used_ = Buffer_Size_;
+      Drain();
+      text.remove_prefix(room);
+    }
     std::memcpy(Buffer_.get() + Used_, text.data(), text.size());
     Used_ += text.size();
   }
@@ -361,12 +466,12 @@ void Output_File::Put_Unbroken_Through(std::string_view text) {
 
 void Output_File::Put_Converted(std::string_view text) {
   if (Kind_ == Kind::Closed) throw Device_Error(File_Message(Name_, "File not open"));
+  Keep_Run();
   if (text.empty()) return;
   // A block of the size of the buffer or near it goes out as it is: copied
   // into the buffer, it would pass through memory once more.
   if (text.size() >= Buffer_Size_ / 4) {
-    Drain();
-    Write_Raw(text.data(), text.size());
+    Write_Straight(text);
     Wrote_Anything_ = true;
   } else {
     // Copied as Put_Unbroken copies: nothing in it is translated.

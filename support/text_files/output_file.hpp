@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -31,6 +32,11 @@ public:
   // document made on one thread and written on another. Expected: about the
   // bytes the block will hold, which then stand in one piece.
   void Collect(std::size_t expected);
+  // Collect, where a line given by Put_Line_In_Place that already stands as
+  // it is to be written, ended by CR LF, right after the line before it, is
+  // not copied: what was collected then points at those bytes, which must
+  // stay as they are until it is taken (Collected) and written elsewhere.
+  void Collect_In_Place(std::size_t expected);
   // What was put since Collect or the last Clear_Collected; valid until the
   // next call on this file.
   std::string_view Collected();
@@ -54,7 +60,8 @@ public:
   // Put of a text that holds no line feed, such as a piece of a line that
   // Input_File gave: nothing in it needs translating.
   void Put_Unbroken(std::string_view text) {
-    if (Kind_ == Kind::Closed || text.size() > Buffer_Size_ - Used_) {
+    if (Kind_ == Kind::Closed || Run_Size_ != 0 || text.size() > Buffer_Size_ - Used_ ||
+        Goes_Straight(text.size())) {
       Put_Unbroken_Through(text);
       return;
     }
@@ -66,7 +73,8 @@ public:
   void Put_Whole_Line(std::string_view line) {
     // Nearly every line of a file fits with its terminator: one test of
     // the room for both.
-    if (Kind_ != Kind::Closed && !Line_By_Line_ && line.size() + 2 <= Buffer_Size_ - Used_) {
+    if (Kind_ != Kind::Closed && !Line_By_Line_ && Run_Size_ == 0 &&
+        line.size() + 2 <= Buffer_Size_ - Used_) {
       Append(line);
       Append(Line_End);
       Line_Open_ = false;
@@ -74,6 +82,20 @@ public:
     }
     Put_Unbroken(line);
     End_Line();
+  }
+  // Put_Whole_Line of a line that stands in memory followed by the line end
+  // it was read with (LF, or CR LF), as Input_File::Read_Whole_Lines gives
+  // it, in memory that stays as it is until what was collected is taken.
+  void Put_Line_In_Place(std::string_view line) {
+    if (In_Place_ && line.data()[line.size()] == Carriage_Return &&
+        (Run_Size_ != 0 ? Run_ + Run_Size_ == line.data() : Used_ == 0 && Spilled_.empty())) {
+      if (Run_Size_ == 0) Run_ = line.data();
+      Run_Size_ += line.size() + Line_End.size();
+      Wrote_Anything_ = true;
+      Line_Open_ = false;
+      return;
+    }
+    Put_Whole_Line(line);
   }
   // Bytes that follow these conventions already, every line end a CR LF:
   // what a file in memory collected.
@@ -98,8 +120,25 @@ private:
   Output_File(Kind kind, std::FILE* stream, std::string name, bool line_by_line,
               Output_File* drained_first);
   void Write_Raw(const char* data, std::size_t size);
+  // Write_Raw of First, then Second, in one request where the system
+  // takes two.
+  void Write_Raw_Two(std::string_view first, std::string_view second);
+  // Writes what the buffer holds, then Text, from where it lies. A file
+  // gets them up to the last boundary of a quarter block that Text reaches,
+  // and keeps the rest of Text in the buffer: the system writes a file
+  // fastest in whole blocks at their boundaries.
+  void Write_Straight(std::string_view text);
   void Drain();
   void Put_Unbroken_Through(std::string_view text);
+  // A text this long goes to the system from where it lies, after what the
+  // buffer holds: copied into the buffer, it would pass through memory once
+  // more. A file in memory copies it all the same.
+  bool Goes_Straight(std::size_t size) const {
+    return size >= Buffer_Size_ / 4 && Kind_ != Kind::Memory;
+  }
+  // Copies the bytes kept in place into the buffer, before anything else
+  // is put after them.
+  void Keep_Run();
   // Text that fits in what is left of the buffer, as it is.
   void Append(std::string_view text) {
     if (!text.empty()) std::memcpy(Buffer_.get() + Used_, text.data(), text.size());
@@ -108,8 +147,10 @@ private:
   }
   // Writes one terminator as CR LF. A terminal gets each line at once.
   void End_Line() {
-    if (Buffer_Size_ - Used_ < 2) Drain();
+    // A buffer is written full, so that writes keep to block boundaries.
+    if (Used_ == Buffer_Size_) Drain();
     Buffer_[Used_++] = Carriage_Return;
+    if (Used_ == Buffer_Size_) Drain();
     Buffer_[Used_++] = Line_Feed;
     Wrote_Anything_ = true;
     Line_Open_ = false;
@@ -133,7 +174,13 @@ private:
   bool Line_Open_ = false;  // the last line written has no terminator yet
   bool Wrote_Anything_ = false;
   bool Failed_ = false;
-  std::string Spilled_;  // of a file in memory, what overflowed Buffer_
+  std::uint64_t Written_ = 0;  // of a file, the bytes written into it
+  std::string Spilled_;        // of a file in memory, what overflowed Buffer_
+  // Of a file in memory collecting in place: the lines kept where they lie,
+  // which are then all it collected.
+  bool In_Place_ = false;
+  const char* Run_ = nullptr;
+  std::size_t Run_Size_ = 0;
 #if defined(_WIN32)
   // A console shows UTF-16 as letters, where bytes would be read in its own
   // code page; a standard stream on a console is written there in UTF-16.

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "driver/sections.hpp"
 #include "recording_queue.hpp"
 #include "support/text_files/input_file.hpp"
+#include "support/text_files/output_file.hpp"
 #include "test_files.hpp"
 
 namespace Tessaro {
@@ -58,6 +60,56 @@ TEST(Pass_Lines, OnlyANameThatRepeatsTheOneBeforeMayBeLeftOut) {
     Recording_Queue names;
     EXPECT_EQ(Pass_Lines(file, &names, nullptr), 0);
     EXPECT_EQ(Runs_Of(names.Names), Runs_Of(expected)) << "block " << block;
+  }
+}
+
+// A section collected in place, where lines are kept in the read block, is
+// byte for byte the section collected by copying: lines ended by CR LF or
+// by LF, FILE lines, page ends, an end-of-file mark, a line longer than the
+// block and a last line without an end, read whole, through small blocks,
+// and as ranges read beside the file.
+TEST(Pass_Lines, ASectionCollectedInPlaceIsTheSectionCopied) {
+  Temporary_Directory directory;
+  const Current_Directory inside(directory.Path());
+  const std::string prefix = "1 16 0 0 0 1 0 0 0 1 0 0 0 1 ";
+  const std::string texts[] = {
+      prefix + "a.dat\r\n" + prefix + "b.dat\r\n0 STEP\r\n",
+      "0 a\r\n0 b\n0 c\r\n0 FILE x.ldr\r\n0 d\r\n\f0 e\r\n0 f\r\n\x1a",
+      "0 a\r\n" + std::string(100, 'l') + "\r\n0 b\r\n0 no end",
+      "\r\n\r\n0 a\r\r\n0 b\r\n\r\n",
+      "0 a\r\n0 b\r\n0 c\r\n0 d\r\n0 e\r\n0 f\r\n0 g\r\n0 h\r\n0 i\r\n0 j\r\n0 k\r\n",
+  };
+  const auto section_of = [](Text_Files::Input_File& file, bool in_place) {
+    Text_Files::Output_File memory;
+    if (in_place) {
+      memory.Collect_In_Place(16);
+    } else {
+      memory.Collect(16);
+    }
+    Section_Writer section(memory, false);
+    Recording_Queue names;
+    Pass_Lines(file, &names, &section);
+    return std::string(memory.Collected());
+  };
+  for (const std::string& text : texts) {
+    Write_File("model.dat", text);
+    for (const std::size_t block :
+         {Text_Files::Input_File::Default_Block_Size, std::size_t{9}, std::size_t{40}}) {
+      Text_Files::Input_File copied(block);
+      copied.Open("model.dat");
+      Text_Files::Input_File in_place(block);
+      in_place.Open("model.dat");
+      EXPECT_EQ(section_of(in_place, true), section_of(copied, false)) << text << block;
+      // From each line's start to the end, as a part of a large file.
+      Text_Files::Input_File opened;
+      opened.Open("model.dat");
+      for (std::size_t from = 0; from < text.size(); from = text.find('\n', from) + 1) {
+        copied.Read_Beside(opened, from, text.size() - from, 1);
+        in_place.Read_Beside(opened, from, text.size() - from, 1);
+        EXPECT_EQ(section_of(in_place, true), section_of(copied, false)) << text << block << from;
+        if (text.find('\n', from) == std::string::npos) break;
+      }
+    }
   }
 }
 

@@ -75,6 +75,9 @@ TEST(Starts_Multi_Part, LooksAtTheFirstLineThatIsNotBlank) {
        "0 FILE main.ldr\n",
        false},
       {"0 FILE " + std::string(Longest_Block_Header, 'x') + "\n", false},
+      // Blanks longer than any header, then text: not a blank line.
+      {std::string(Longest_Block_Header + 9, ' ') + "0 FILE a.ldr\n", false},
+      {std::string(Longest_Block_Header + 9, ' ') + "\n0 FILE a.ldr\n", true},
       {"", false},
       {"\n\n", false},
   };

@@ -234,6 +234,29 @@ TEST(Input_Line_Pieces, OnlyLinesLongerThanTheBlockComeInSeveralPieces) {
   EXPECT_TRUE(file.End_Of_File());
 }
 
+// Once the block holds the rest of the input, the lines given stay where
+// they lie: from the first read of a file the block holds whole, from the
+// last of a larger one, and not after a rewind that must read again.
+TEST(Input_Line_Pieces, TheBlockHoldsTheRestOnceNothingIsLeftToRead) {
+  Temporary_Directory directory;
+  Write_File(directory / "in.dat", "first\nsecond\r\nthird line\n");
+  for (const std::size_t block : {std::size_t{1024}, std::size_t{8}}) {
+    Text_Files::Input_File file(block);
+    file.Open(directory / "in.dat");
+    EXPECT_FALSE(file.Holds_Rest());
+    const std::string_view first = file.Read_Line_Piece().Text;
+    EXPECT_EQ(file.Holds_Rest(), block == 1024);
+    std::string line;
+    while (!file.End_Of_File()) UStrings::Get_Line(file, line);
+    EXPECT_TRUE(file.Holds_Rest());
+    if (block == 1024) {
+      EXPECT_EQ(first, "first");
+    }
+    file.Rewind();
+    EXPECT_EQ(file.Holds_Rest(), block == 1024);
+  }
+}
+
 TEST(Input_Failures, ReadingAtTheEndRaisesAndKeepsTheItem) {
   Temporary_Directory directory;
   Write_File(directory / "in.dat", "only\n");
