@@ -111,7 +111,8 @@ TEST(Worker_Threads, SpareProcessorsAreThoseTheProcessMayRunOn) {
   CPU_ZERO(&allowed);
   ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
   const int count = CPU_COUNT(&allowed);
-  EXPECT_EQ(Worker_Threads::Spare_Processors(), static_cast<std::size_t>(count > 1 ? count - 1 : 0));
+  EXPECT_EQ(Worker_Threads::Spare_Processors(),
+            static_cast<std::size_t>(count > 1 ? count - 1 : 0));
   // Held to one and then two of them, in a child, so that the tests after
   // this one keep every processor.
   for (const int held : {1, 2}) {
