@@ -1,21 +1,55 @@
 #include "driver/threads/files_ahead.hpp"
 
+#include <algorithm>
+
+#include "driver/threads/parallel_lines.hpp"
 #include "driver/threads/read_ahead.hpp"
+#include "driver/threads/work_pool.hpp"
+#include "support/base/worker_threads.hpp"
 
 namespace Tessaro {
 
+namespace {
+
+// Past six threads, the reads mostly wait on one another in the system's
+// calls, and the writes of the document, one at a time, are what waits.
+constexpr std::size_t Most_Threads = 6;
+// With fewer spare processors, a file read ahead costs a thread several
+// times what its turn costs the caller, and the threads slow the scan down
+// more than they speed it up; the parts of a large file still gain.
+constexpr std::size_t Fewest_For_Reading_Ahead = 3;
+
+}  // namespace
+
 Files_Ahead::Files_Ahead(std::size_t block_size, bool with_lines, std::size_t threads,
                          const Search_Order* search)
-    : Ahead_(std::make_unique<Read_Ahead>(block_size, with_lines, threads, search)) {}
+    : Search_(search) {
+  const std::size_t spare = threads != 0 ? threads : Worker_Threads::Spare_Processors();
+  Pool_ = std::make_unique<Work_Pool>(std::min(spare, Most_Threads));
+  if (threads != 0 || spare >= Fewest_For_Reading_Ahead) {
+    Ahead_ = std::make_unique<Read_Ahead>(block_size, with_lines, *Pool_, search);
+  }
+}
 
-Files_Ahead::~Files_Ahead() = default;
+// The files read ahead are given up before the threads stop.
+Files_Ahead::~Files_Ahead() { Ahead_.reset(); }
 
-void Files_Ahead::Offer(std::string_view held) { Ahead_->Offer(held); }
+void Files_Ahead::Offer(std::string_view held) {
+  if (Ahead_) Ahead_->Offer(held);
+}
 
 Scanned_Ahead* Files_Ahead::Next(std::string_view held, const std::string& name,
                                  Text_Files::Input_File& file, Search_Order::Found& found,
                                  std::string& reason) {
-  return Ahead_->Next(held, name, file, found, reason);
+  if (Ahead_) return Ahead_->Next(held, name, file, found, reason);
+  const Search_Order own;
+  found = (Search_ != nullptr ? *Search_ : own).Open(file, name, reason);
+  return nullptr;
+}
+
+std::int64_t Files_Ahead::Pass_In_Parts(Text_Files::Input_File& file, Reference_Queue& references,
+                                        Section_Writer& section) {
+  return Pass_Lines_In_Parallel(file, references, section, {}, Pool_.get());
 }
 
 }  // namespace Tessaro
