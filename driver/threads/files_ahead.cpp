@@ -1,32 +1,20 @@
 #include "driver/threads/files_ahead.hpp"
 
-#include <algorithm>
-
 #include "driver/threads/parallel_lines.hpp"
 #include "driver/threads/read_ahead.hpp"
 #include "driver/threads/work_pool.hpp"
-#include "support/base/worker_threads.hpp"
 
 namespace Tessaro {
 
-namespace {
-
-// Past six threads, the reads mostly wait on one another in the system's
-// calls, and the writes of the document, one at a time, are what waits.
-constexpr std::size_t Most_Threads = 6;
-// With fewer spare processors, a file read ahead costs a thread several
-// times what its turn costs the caller, and the threads slow the scan down
-// more than they speed it up; the parts of a large file still gain.
-constexpr std::size_t Fewest_For_Reading_Ahead = 3;
-
-}  // namespace
-
 Files_Ahead::Files_Ahead(std::size_t block_size, bool with_lines, std::size_t threads,
                          const Search_Order* search)
-    : Search_(search) {
-  const std::size_t spare = threads != 0 ? threads : Worker_Threads::Spare_Processors();
-  Pool_ = std::make_unique<Work_Pool>(std::min(spare, Most_Threads));
-  if (threads != 0 || spare >= Fewest_For_Reading_Ahead) {
+    : Pool_(std::make_unique<Work_Pool>(threads != 0 ? threads
+                                                     : Work_Pool::Threads_For_Processors())),
+      Search_(search) {
+  // With few threads a file read ahead costs a thread several times what
+  // its turn costs the caller, and they slow the scan down more than they
+  // speed it up; the parts of a large file still gain.
+  if (threads != 0 || Read_Ahead::Is_Worth(Pool_->Workers())) {
     Ahead_ = std::make_unique<Read_Ahead>(block_size, with_lines, *Pool_, search);
   }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <exception>
 #include <memory>
 #include <new>
@@ -9,7 +10,7 @@
 #include <string_view>
 
 #include "driver/threads/part_names.hpp"
-#include "support/base/worker_threads.hpp"
+#include "support/base/awake_waits.hpp"
 #include "support/text_files/text_conventions.hpp"
 
 namespace Tessaro {
@@ -151,21 +152,33 @@ struct Part_Work final : Pool_Job {
   Part_Names Names;
   std::int64_t Bad_Line = 0;
   std::int64_t Next_Line = 0;  // of the line after the part
-  std::exception_ptr Failure;
+  std::exception_ptr Failure;  // the caller's once it waited for the work
+  // Whether the part failed, and which it is, once formatted: until then
+  // the slot may still hold the part before.
+  std::atomic<bool> Has_Failed{false};
+  std::atomic<std::size_t> Formatted{static_cast<std::size_t>(-1)};
 };
 
 // The parts of a file, given to the pool in order, each into a slot of a
-// ring, and taken back in order: the caller queues a part's names and
-// writes its section, and gives the part as many slots on, so that the
-// memory held stays a few parts, however large the file.
+// ring. The caller takes each part back in order and queues its names; the
+// sections are written in order too, each by the thread that finds it
+// formatted when the parts before it are written, so that neither the
+// caller nor a thread ever waits for its turn to write. A part is given
+// only once the part as many slots before it is written and its names are
+// queued, so the memory held stays a few parts, however large the file.
 class Part_Workers {
 public:
   Part_Workers(const Text_Files::Input_File& file, const std::vector<Line_Part>& parts,
-               std::size_t part_size, Work_Pool& pool)
-      : File_(file), Parts_(parts), Longest_Near_(Longest_Near_Part(part_size)), Pool_(pool) {
-    // A part for each thread and a few formatted ahead of the writes: more
-    // would hold memory and win no time.
-    Slots_.resize(std::min(parts.size(), pool.Workers() + 5));
+               Section_Writer& section, std::size_t part_size, Work_Pool& pool)
+      : File_(file),
+        Parts_(parts),
+        Section_(section),
+        Longest_Near_(Longest_Near_Part(part_size)),
+        Pool_(pool) {
+    // Two parts for each thread, so that one part slower than the others
+    // leaves the others work while it holds up the writes: more would hold
+    // memory and win no time.
+    Slots_.resize(std::min(parts.size(), 2 * pool.Workers() + 4));
     for (auto& slot : Slots_) slot = std::make_unique<Part_Work>(*this);
     Readers_.resize(pool.Workers() + 1);
   }
@@ -174,11 +187,13 @@ public:
   // No part is left to a thread: those not yet taken are taken back, those
   // being read are waited for, and skip what is left of their work.
   ~Part_Workers() {
-    Stopping_.store(true, std::memory_order_relaxed);
+    Stopping_.store(true);
     for (std::size_t index = Consumed_; index < Given_; ++index) {
       Part_Work& work = Slot(index);
       if (!Pool_.Take_Back(work)) Pool_.Wait(work);
     }
+    // A thread may still write the parts after its own.
+    for (auto& slot : Slots_) Pool_.Wait(*slot);
   }
 
   // Whether a thread formats Part, or the caller reads it when its turn
@@ -188,8 +203,11 @@ public:
   // Gives the pool the parts that have room, in order.
   void Give() {
     const std::size_t first = Given_;
-    while (Given_ < Parts_.size() && Given_ < Consumed_ + Slots_.size()) {
+    const std::size_t free_from = std::min(Consumed_, Written_.load());
+    while (Given_ < Parts_.size() && Given_ < free_from + Slots_.size()) {
       Part_Work& work = Slot(Given_);
+      // Its last part is written, though its thread may still write others.
+      Pool_.Wait(work);
       work.Index = Given_;
       if (Is_Shared(Parts_[Given_]) && !Pool_.Add(work)) break;
       ++Given_;
@@ -197,20 +215,53 @@ public:
     if (Given_ != first) Pool_.Give(1);
   }
 
-  // The work on part Index, once formatted; null when no thread had it,
-  // which leaves it to the caller. Raises the failure met reading it.
+  // The work on part Index, once formatted, here when no thread took it;
+  // null for a part that the caller reads itself. Raises the failure met
+  // reading it. While it waits, the parts that have room are given as
+  // soon as the parts before them are written. The parts before Index were
+  // taken, and their names queued.
   Part_Work* Take(std::size_t index) {
+    Consumed_ = index;
     Part_Work& work = Slot(index);
-    const bool given = index < Given_;
-    Consumed_ = index + 1;
-    if (!given) {
-      Given_ = index + 1;
-      return nullptr;
+    while (index >= Given_) {
+      Give();
+      if (index < Given_) break;
+      const std::size_t written = Written_.load();
+      if (index < std::min(Consumed_, written) + Slots_.size()) {
+        // Room, but none in the pool: read here.
+        Given_ = index + 1;
+        if (!Is_Shared(Parts_[index])) return nullptr;
+        work.Index = index;
+        Format(work, Pool_.Workers());
+        return Taken(work);
+      }
+      Wait_For([&] { return Written_.load() != written; });
     }
-    if (!Is_Shared(Parts_[index]) || Pool_.Take_Back(work)) return nullptr;
-    Pool_.Wait(work);
-    if (work.Failure) std::rethrow_exception(work.Failure);
-    return &work;
+    if (!Is_Shared(Parts_[index])) return nullptr;
+    const auto formatted = [&] { return work.Formatted.load() == index; };
+    while (!formatted()) {
+      if (Pool_.Take_Back(work)) {
+        Format(work, Pool_.Workers());
+        break;
+      }
+      const std::size_t written = Written_.load();
+      Give();
+      Wait_For([&] { return formatted() || Written_.load() != written; });
+    }
+    return Taken(work);
+  }
+
+  // Waits until the parts before Index are written; raises a failure of
+  // the writing.
+  void Wait_Until_Written(std::size_t index) {
+    Wait_For([&] { return Written_.load() >= index; });
+    if (Write_Failure_) std::rethrow_exception(Write_Failure_);
+  }
+
+  // Part Index, not shared, was written by the caller.
+  void Written_By_Caller(std::size_t index) {
+    Written_.store(index + 1);
+    Write_Ready();
   }
 
   void Format(Part_Work& work, std::size_t worker) noexcept {
@@ -239,13 +290,78 @@ public:
     } catch (...) {
       work.Failure = std::current_exception();
     }
+    work.Has_Failed.store(work.Failure != nullptr);
+    work.Formatted.store(work.Index);
+    Ring_Caller();
+    Write_Ready();
   }
 
 private:
   Part_Work& Slot(std::size_t index) { return *Slots_[index % Slots_.size()]; }
 
+  Part_Work* Taken(Part_Work& work) {
+    if (work.Failure) std::rethrow_exception(work.Failure);
+    return &work;
+  }
+
+  // The caller waits, awake for a while and then asleep, until Condition
+  // holds: a part formatted or more written, which ring it.
+  template <typename Condition>
+  void Wait_For(const Condition& condition) {
+    if (Spin_Until(condition, Waiting_Awake)) return;
+    // Named first, then looked at again: a ringer either is seen here, or
+    // sees the caller waiting and rings.
+    Waiting_.store(true);
+    for (;;) {
+      const std::uint32_t bell = Caller_Bell_.load();
+      if (condition()) break;
+      Sleep_While(Caller_Bell_, bell);
+    }
+    Waiting_.store(false);
+  }
+  void Ring_Caller() noexcept {
+    if (!Waiting_.load()) return;
+    Caller_Bell_.fetch_add(1);
+    Wake_One(Caller_Bell_);
+  }
+
+  // Whether part Index is formatted, well, and may be written by whoever
+  // writes: a part that failed is never written, nor any after it.
+  bool Is_Ready(std::size_t index) {
+    if (index >= Parts_.size() || !Is_Shared(Parts_[index]) || Stopping_.load()) return false;
+    const Part_Work& work = Slot(index);
+    return work.Formatted.load() == index && !work.Has_Failed.load();
+  }
+
+  // Writes the parts formatted, in order, unless another thread does. The
+  // one that stops writing looks again once it let go: a part formatted
+  // meanwhile, whose thread found the writing taken, is not left unwritten.
+  void Write_Ready() noexcept {
+    for (;;) {
+      bool writing = false;
+      if (!Writing_.compare_exchange_strong(writing, true)) return;
+      for (std::size_t next = Written_.load(); Is_Ready(next); ++next) {
+        if (!Write_Failure_) {
+          try {
+            Section_.Put_Converted(Slot(next).Lines.Collected());
+          } catch (...) {
+            Write_Failure_ = std::current_exception();
+          }
+        }
+        Written_.store(next + 1);
+        Ring_Caller();
+      }
+      Writing_.store(false);
+      if (!Is_Ready(Written_.load())) return;
+    }
+  }
+
+  // Waited awake for the parts written, before the caller sleeps.
+  static constexpr std::chrono::microseconds Waiting_Awake{40};
+
   const Text_Files::Input_File& File_;
   const std::vector<Line_Part>& Parts_;
+  Section_Writer& Section_;
   const std::uint64_t Longest_Near_;
   Work_Pool& Pool_;
   std::vector<std::unique_ptr<Part_Work>> Slots_;
@@ -253,7 +369,16 @@ private:
   // touched by its thread alone.
   std::vector<std::unique_ptr<Text_Files::Input_File>> Readers_;
   std::size_t Given_ = 0;     // the parts given, or left to the caller
-  std::size_t Consumed_ = 0;  // the parts taken in their turn
+  std::size_t Consumed_ = 0;  // the parts taken in their turn, names queued
+  // The parts written; the section and the failure of writing are the
+  // writer's, who holds Writing_ (or the caller, at a part of its own).
+  std::atomic<std::size_t> Written_{0};
+  std::atomic<bool> Writing_{false};
+  std::exception_ptr Write_Failure_;
+  // Whether the caller sleeps waiting for a part formatted or written, and
+  // the word it sleeps on.
+  std::atomic<bool> Waiting_{false};
+  std::atomic<std::uint32_t> Caller_Bell_{0};
   // Set once the parts are no longer wanted: a thread then skips them.
   std::atomic<bool> Stopping_{false};
 };
@@ -261,12 +386,7 @@ private:
 void Part_Work::Run(std::size_t worker) noexcept { Owner.Format(*this, worker); }
 
 std::size_t Threads_For(const Parallel_Shape& shape, std::size_t parts) {
-  std::size_t threads = shape.Threads;
-  if (threads == 0) {
-    // Past a few, the writes of the document, one at a time, are what waits.
-    threads = std::clamp<std::size_t>(Worker_Threads::Spare_Processors(), 1, 5);
-  }
-  return std::min(threads, parts);
+  return std::min(shape.Threads != 0 ? shape.Threads : Work_Pool::Threads_For_Processors(), parts);
 }
 
 std::int64_t Pass_In_Parts(Text_Files::Input_File& file, const std::vector<Line_Part>& parts,
@@ -279,9 +399,11 @@ std::int64_t Pass_In_Parts(Text_Files::Input_File& file, const std::vector<Line_
     workers.Give();
     Part_Work* const work = workers.Take(index);
     if (work == nullptr) {
+      workers.Wait_Until_Written(index);
       std::int64_t next_line = 0;
       const std::int64_t bad =
           Pass_Part_In_Order(file, parts[index], line, queue, section, pool, next_line);
+      workers.Written_By_Caller(index);
       if (bad != 0 && queue != nullptr) {
         bad_line = bad;
         queue = nullptr;
@@ -296,9 +418,9 @@ std::int64_t Pass_In_Parts(Text_Files::Input_File& file, const std::vector<Line_
         queue = nullptr;
       }
     }
-    section.Put_Converted(work->Lines.Collected());
     line = Line_In_File(line, work->Next_Line);
   }
+  workers.Wait_Until_Written(parts.size());
   return bad_line;
 }
 
@@ -321,7 +443,7 @@ std::int64_t Pass_Lines_In_Parallel(Text_Files::Input_File& file, Reference_Queu
       pool = own.get();
     }
     if (pool->Workers() > 0) {
-      workers = std::make_unique<Part_Workers>(file, parts, shape.Part_Size, *pool);
+      workers = std::make_unique<Part_Workers>(file, parts, section, shape.Part_Size, *pool);
     }
   } catch (const std::bad_alloc&) {
   }

@@ -10,7 +10,6 @@
 #include "driver/file_lines.hpp"
 #include "driver/multi_part.hpp"
 #include "driver/sections.hpp"
-#include "support/base/worker_threads.hpp"
 #include "support/file_names/native_names.hpp"
 #include "support/text_files/file_system.hpp"
 
@@ -59,20 +58,11 @@ struct Read_Ahead::Reader {
 
 namespace {
 
-// A file costs a thread several times what its turn costs the caller:
-// with fewer than four processors the threads slow the scan down more
-// than they speed it up; past six, they mostly wait on one another in
-// the system's calls.
-std::size_t Threads_For_Reading_Ahead() {
-  const std::size_t spare = Worker_Threads::Spare_Processors();
-  return spare < 3 ? 0 : std::min<std::size_t>(spare, 6);
-}
-
 // Files waiting to be read that are worth a thread woken for them; fewer
 // are read by the threads awake, or in their turn. A file takes a thread
 // about as long as a sleeper takes to wake: one file alone (as in a chain,
 // each file naming the next) is not worth the wake.
-constexpr std::size_t Files_Per_Thread = 4;
+constexpr std::size_t Files_Per_Thread = 8;
 
 }  // namespace
 
@@ -87,12 +77,13 @@ Read_Ahead::Read_Ahead(std::size_t block_size, bool with_lines, Work_Pool& pool,
 
 Read_Ahead::Read_Ahead(std::size_t block_size, bool with_lines, std::size_t threads,
                        const Search_Order* search)
-    : Own_Pool_(std::make_unique<Work_Pool>(threads != 0 ? threads : Threads_For_Reading_Ahead())),
+    : Own_Pool_(std::make_unique<Work_Pool>(threads != 0 ? threads
+                                                         : Work_Pool::Threads_For_Processors())),
       Pool_(Own_Pool_.get()),
       Block_Size_(block_size),
       Largest_(std::min(block_size, Largest_Read_Ahead)),
       With_Lines_(with_lines),
-      Is_Reading_Ahead_(Pool_->Workers() > 0),
+      Is_Reading_Ahead_(threads != 0 || Is_Worth(Pool_->Workers())),
       Search_(search != nullptr ? *search : Current_Directory_Only()) {}
 
 Read_Ahead::~Read_Ahead() { Stop(); }

@@ -34,7 +34,7 @@ public:
   Read_Ahead(std::size_t block_size, bool with_lines, Work_Pool& pool,
              const Search_Order* search = nullptr);
   // As above, with a pool of its own of Threads; 0 asks for a few, as the
-  // processors allow (none with fewer than four).
+  // processors allow (none unless Is_Worth them).
   Read_Ahead(std::size_t block_size, bool with_lines, std::size_t threads = 0,
              const Search_Order* search = nullptr);
   ~Read_Ahead();
@@ -52,6 +52,9 @@ public:
   // Found and Reason (an official library part is found, not opened).
   Scanned_Ahead* Next(std::string_view held, const std::string& name, Text_Files::Input_File& file,
                       Search_Order::Found& found, std::string& reason);
+
+  // Whether files are worth reading ahead on a pool of Threads.
+  static bool Is_Worth(std::size_t threads) { return threads >= 3; }
 
   // Files handed over scanned so far; for tests.
   std::uint64_t Handed_Over() const { return Handed_Over_; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <mutex>
 
 #include "support/base/awake_waits.hpp"
 
@@ -37,17 +38,30 @@ struct Work_Pool::Shared {
 
   void Work(std::size_t worker) noexcept;
   void Finish(Pool_Job& job, std::uint64_t ticket) noexcept;
+  // Wakes a sleeper or, with none, starts a thread, for Waiting jobs.
+  void Call_Thread(std::uint64_t waiting) noexcept;
+  bool Start_Thread() noexcept;
+  bool Run_One(std::size_t worker) noexcept;
 
   const std::size_t Workers;
   std::atomic<Pool_Job*> Jobs[Ring_Size] = {};
   alignas(64) std::atomic<std::uint64_t> Given{0};  // and Stop_Flag
   alignas(64) std::atomic<std::uint64_t> Taken{0};
-  // The threads that sleep, or are about to, and the word they sleep on.
-  alignas(64) std::atomic<std::uint32_t> Sleepers{0};
+  // The threads started and those that sleep, or are about to, and the
+  // word they sleep on.
+  alignas(64) std::atomic<std::size_t> Started{0};
+  std::atomic<std::size_t> Sleepers{0};
   std::atomic<std::uint32_t> Bell{0};
+  // As the last Give asked: how many jobs waiting are worth a thread woken.
+  std::atomic<std::size_t> Jobs_Per_Thread{1};
+  // Set once a thread could not be had: no more are asked for.
+  std::atomic<bool> Is_Full{false};
   // The job the caller sleeps waiting for, and the word it sleeps on.
   alignas(64) std::atomic<Pool_Job*> Awaited{nullptr};
   std::atomic<std::uint32_t> Caller_Bell{0};
+  // Threads are started by the caller or by a thread that has more work
+  // than it can do, one at a time.
+  std::mutex Starting;
   Worker_Threads Threads;  // last, so that they end before what they share
 };
 
@@ -60,12 +74,66 @@ void Work_Pool::Shared::Finish(Pool_Job& job, std::uint64_t ticket) noexcept {
   }
 }
 
+bool Work_Pool::Shared::Start_Thread() noexcept {
+  const std::lock_guard<std::mutex> lock(Starting);
+  if ((Given.load() & Stop_Flag) != 0 || Is_Full.load()) return false;
+  const std::size_t worker = Threads.Size();
+  if (worker >= Workers) return false;
+  // One that cannot be had is no failure: the threads there are, or the
+  // caller, do the work.
+  if (!Threads.Start([this, worker] { Work(worker); })) {
+    Is_Full.store(true);
+    return false;
+  }
+  Started.store(worker + 1);
+  return true;
+}
+
+void Work_Pool::Shared::Call_Thread(std::uint64_t waiting) noexcept {
+  if (waiting < Jobs_Per_Thread.load(std::memory_order_relaxed)) return;
+  if (Sleepers.load() > 0) {
+    Bell.fetch_add(1);
+    Wake_One(Bell);
+  } else if (Started.load(std::memory_order_relaxed) < Workers &&
+             !Is_Full.load(std::memory_order_relaxed)) {
+    Start_Thread();
+  }
+}
+
+// Takes the next jobs, when there are, and runs them.
+bool Work_Pool::Shared::Run_One(std::size_t worker) noexcept {
+  // The entries below the count read here were written before it was.
+  const std::uint64_t given = Given.load(std::memory_order_acquire);
+  std::uint64_t taken = Taken.load(std::memory_order_relaxed);
+  if (taken >= given || (given & Stop_Flag) != 0) return false;
+  // Many waiting: a share of them at once, fewer round trips on Taken.
+  const std::size_t count = static_cast<std::size_t>(
+      std::clamp<std::uint64_t>((given - taken) / (2 * Workers), 1, Most_Taken));
+  Pool_Job* taken_jobs[Most_Taken];
+  // Read before they are taken: the caller writes an entry over only once
+  // Taken has passed it, which makes the exchange below fail.
+  for (std::size_t index = 0; index < count; ++index) {
+    taken_jobs[index] = Jobs[(taken + index) % Ring_Size].load(std::memory_order_relaxed);
+  }
+  if (!Taken.compare_exchange_weak(taken, taken + count, std::memory_order_acq_rel,
+                                   std::memory_order_relaxed)) {
+    return true;
+  }
+  // Threads are called one by one, each by the thread called before it
+  // while work enough is left: the caller pays for one call at most.
+  Call_Thread(given - taken - count);
+  for (std::size_t index = 0; index < count; ++index) {
+    taken_jobs[index]->Run(worker);
+    Finish(*taken_jobs[index], taken + index);
+  }
+  return true;
+}
+
 void Work_Pool::Shared::Work(std::size_t worker) noexcept {
   // With Stop_Flag set, Given is above any count: the thread looks.
   const auto has_work = [&] {
     return Taken.load(std::memory_order_relaxed) < Given.load(std::memory_order_acquire);
   };
-  Pool_Job* taken_jobs[Most_Taken];
   for (;;) {
     if (!Spin_Until(has_work, Awake_Wait)) {
       // Counted first, then the work looked for again: a Give either is
@@ -76,41 +144,31 @@ void Work_Pool::Shared::Work(std::size_t worker) noexcept {
       Sleepers.fetch_sub(1);
       continue;
     }
-    // The entries below the count read here were written before it was.
-    const std::uint64_t given = Given.load(std::memory_order_acquire);
-    if ((given & Stop_Flag) != 0) return;
-    std::uint64_t taken = Taken.load(std::memory_order_relaxed);
-    if (taken >= given) continue;
-    // Many waiting: a share of them at once, fewer round trips on Taken.
-    const std::size_t count = static_cast<std::size_t>(
-        std::clamp<std::uint64_t>((given - taken) / (2 * Workers), 1, Most_Taken));
-    // Read before they are taken: the caller writes an entry over only once
-    // Taken has passed it, which makes the exchange below fail.
-    for (std::size_t index = 0; index < count; ++index) {
-      taken_jobs[index] = Jobs[(taken + index) % Ring_Size].load(std::memory_order_relaxed);
-    }
-    if (!Taken.compare_exchange_weak(taken, taken + count, std::memory_order_acq_rel,
-                                     std::memory_order_relaxed)) {
-      continue;
-    }
-    for (std::size_t index = 0; index < count; ++index) {
-      taken_jobs[index]->Run(worker);
-      Finish(*taken_jobs[index], taken + index);
-    }
+    if ((Given.load(std::memory_order_acquire) & Stop_Flag) != 0) return;
+    Run_One(worker);
   }
+}
+
+// Past six threads, the reads mostly wait on one another in the system's
+// calls, and the writes of the document, one at a time, are what waits.
+std::size_t Work_Pool::Threads_For_Processors() {
+  return std::min<std::size_t>(Worker_Threads::Spare_Processors(), 6);
 }
 
 Work_Pool::Work_Pool(std::size_t workers)
     : Workers_(workers), Shared_(std::make_unique<Shared>(workers)) {}
 
 Work_Pool::~Work_Pool() {
-  Shared_->Given.fetch_or(Stop_Flag);
-  Shared_->Bell.fetch_add(1);
-  Wake_All(Shared_->Bell);
-  Shared_->Threads.Join();
+  Shared& shared = *Shared_;
+  shared.Given.fetch_or(Stop_Flag);
+  shared.Bell.fetch_add(1);
+  Wake_All(shared.Bell);
+  // No thread is started once the flag is seen under the lock.
+  const std::lock_guard<std::mutex> lock(shared.Starting);
+  shared.Threads.Join();
 }
 
-std::size_t Work_Pool::Started() const { return Shared_->Threads.Size(); }
+std::size_t Work_Pool::Started() const { return Shared_->Started.load(); }
 
 bool Work_Pool::Add(Pool_Job& job) {
   Shared& shared = *Shared_;
@@ -129,31 +187,23 @@ void Work_Pool::Give(std::size_t jobs_per_thread) {
   Publish();
   if (Workers_ == 0) return;
   Shared& shared = *Shared_;
+  jobs_per_thread = std::max<std::size_t>(jobs_per_thread, 1);
+  shared.Jobs_Per_Thread.store(jobs_per_thread, std::memory_order_relaxed);
   const std::uint64_t waiting = Added_ - shared.Taken.load();
-  const std::size_t wanted = static_cast<std::size_t>(
-      std::min<std::uint64_t>(Workers_, waiting / std::max<std::size_t>(jobs_per_thread, 1)));
+  const std::size_t wanted =
+      static_cast<std::size_t>(std::min<std::uint64_t>(Workers_, waiting / jobs_per_thread));
+  const std::size_t started = shared.Started.load(std::memory_order_relaxed);
   const std::size_t sleepers = shared.Sleepers.load();
-  const std::size_t started = shared.Threads.Size();
   const std::size_t awake = started > sleepers ? started - sleepers : 0;
-  if (wanted > awake) Wake(wanted - awake);
-}
-
-void Work_Pool::Wake(std::size_t threads) {
-  Shared& shared = *Shared_;
-  const std::size_t woken = std::min<std::size_t>(threads, shared.Sleepers.load());
+  if (wanted <= awake) return;
+  // The sleepers wanted are woken at once; a thread not yet started is
+  // started by the first, which has the work to wait for meanwhile.
+  const std::size_t woken = std::min(wanted - awake, sleepers);
   if (woken > 0) {
     shared.Bell.fetch_add(1);
     for (std::size_t count = 0; count < woken; ++count) Wake_One(shared.Bell);
-  }
-  // Started as they are first wanted, so that a run that never has work
-  // enough for them starts none. One that cannot be had is no failure: the
-  // threads there are, or the caller, do the work.
-  for (std::size_t count = woken; count < threads && shared.Threads.Size() < Workers_; ++count) {
-    const std::size_t worker = shared.Threads.Size();
-    if (!shared.Threads.Start([&shared, worker] { shared.Work(worker); })) {
-      Workers_ = shared.Threads.Size();
-      break;
-    }
+  } else if (started < Workers_) {
+    shared.Start_Thread();
   }
 }
 

@@ -46,13 +46,16 @@ private:
 //
 // Jobs are handed over in batches: Add writes them where the threads look,
 // Give counts them in with one store and wakes a sleeper only when one is
-// asleep and there is enough to wake it for. A thread takes several
+// asleep and there is enough to wake it for; that one wakes the next. A thread takes several
 // consecutive jobs at once when many wait. No thread waits awake for more
 // than a few tens of microseconds before it sleeps on an atomic word.
 //
 // Every call but Run is the calling thread's alone.
 class Work_Pool {
 public:
+  // The threads worth having for the processors this process may run on.
+  static std::size_t Threads_For_Processors();
+
   // Workers: the most threads it starts; 0 runs every job on the caller.
   explicit Work_Pool(std::size_t workers);
   // Stops the threads: a job running ends first, one not yet taken never
@@ -86,7 +89,6 @@ public:
 private:
   struct Shared;
   void Publish();
-  void Wake(std::size_t threads);
   std::size_t Workers_;
   std::uint64_t Added_ = 0;  // the jobs added, given or not
   std::unique_ptr<Shared> Shared_;
