@@ -30,14 +30,19 @@ Scanned_Ahead* Files_Ahead::Next(std::string_view held, const std::string& name,
                                  Text_Files::Input_File& file, Search_Order::Found& found,
                                  std::string& reason) {
   if (Ahead_) return Ahead_->Next(held, name, file, found, reason);
-  const Search_Order own;
-  found = (Search_ != nullptr ? *Search_ : own).Open(file, name, reason);
+  if (Search_ != nullptr) {
+    found = Search_->Open(file, name, reason);
+  } else {
+    const Search_Order current_directory;
+    found = current_directory.Open(file, name, reason);
+  }
   return nullptr;
 }
 
 std::int64_t Files_Ahead::Pass_In_Parts(Text_Files::Input_File& file, Reference_Queue& references,
                                         Section_Writer& section) {
-  return Pass_Lines_In_Parallel(file, references, section, {}, Pool_.get());
+  if (!Parts_) Parts_ = std::make_unique<Kept_Parts>();
+  return Pass_Lines_In_Parallel(file, references, section, {}, Pool_.get(), Parts_.get());
 }
 
 }  // namespace Tessaro

@@ -25,7 +25,9 @@ namespace Tessaro {
 //
 // What a worker thread may touch: the bytes of the files it is given, read
 // through an Input_File of its own, and the slot it was handed, until it
-// marks it done. It never writes to the error stream or any other
+// marks it done; for a part of a large file, the document's section too,
+// while the writing is its own (the parts before it are written, and no
+// other thread writes). It never writes to the error stream or any other
 // standard stream (what fails is left to the file's turn, which meets it
 // there), never looks a name up (Name_Lookup and Search_Order::Open and
 // Find_Ahead are the scan's thread's alone), and never raises, handles or
@@ -47,6 +49,7 @@ struct Scanned_Ahead {
   Text_Files::Input_File::Whole_Read Bytes;
 };
 
+class Kept_Parts;
 class Read_Ahead;
 class Work_Pool;
 
@@ -84,6 +87,7 @@ public:
 
 private:
   std::unique_ptr<Work_Pool> Pool_;
+  std::unique_ptr<Kept_Parts> Parts_;
   std::unique_ptr<Read_Ahead> Ahead_;  // null when files are not read ahead
   const Search_Order* Search_;
 };

@@ -143,10 +143,9 @@ class Part_Workers;
 
 // What a thread made of a part.
 struct Part_Work final : Pool_Job {
-  explicit Part_Work(Part_Workers& owner) : Owner(owner) {}
   void Run(std::size_t worker) noexcept override;
 
-  Part_Workers& Owner;
+  Part_Workers* Owner = nullptr;  // of the file being read
   std::size_t Index = 0;          // of the part
   Text_Files::Output_File Lines;  // the part's section, in memory
   Part_Names Names;
@@ -159,6 +158,21 @@ struct Part_Work final : Pool_Job {
   std::atomic<std::size_t> Formatted{static_cast<std::size_t>(-1)};
 };
 
+}  // namespace
+
+// The slots and readers of the parts, kept from one large file to the
+// next: their memory, some megabytes, is asked of the system once.
+struct Part_Buffers {
+  std::vector<std::unique_ptr<Part_Work>> Slots;
+  std::vector<std::unique_ptr<Text_Files::Input_File>> Readers;
+  std::size_t Part_Size = 0;  // that the readers' blocks hold
+};
+
+Kept_Parts::Kept_Parts() = default;
+Kept_Parts::~Kept_Parts() = default;
+
+namespace {
+
 // The parts of a file, given to the pool in order, each into a slot of a
 // ring. The caller takes each part back in order and queues its names; the
 // sections are written in order too, each by the thread that finds it
@@ -169,18 +183,32 @@ struct Part_Work final : Pool_Job {
 class Part_Workers {
 public:
   Part_Workers(const Text_Files::Input_File& file, const std::vector<Line_Part>& parts,
-               Section_Writer& section, std::size_t part_size, Work_Pool& pool)
+               Section_Writer& section, std::size_t part_size, Work_Pool& pool,
+               Part_Buffers& buffers)
       : File_(file),
         Parts_(parts),
         Section_(section),
         Longest_Near_(Longest_Near_Part(part_size)),
-        Pool_(pool) {
-    // Two parts for each thread, so that one part slower than the others
-    // leaves the others work while it holds up the writes: more would hold
-    // memory and win no time.
-    Slots_.resize(std::min(parts.size(), 2 * pool.Workers() + 4));
-    for (auto& slot : Slots_) slot = std::make_unique<Part_Work>(*this);
-    Readers_.resize(pool.Workers() + 1);
+        Pool_(pool),
+        // Two parts for each thread, so that one part slower than the
+        // others leaves the others work while it holds up the writes: more
+        // would hold memory and win no time.
+        Ring_(std::min(parts.size(), 2 * pool.Workers() + 4)),
+        Slots_(buffers.Slots),
+        Readers_(buffers.Readers) {
+    if (buffers.Part_Size != part_size) {
+      buffers.Readers.clear();
+      buffers.Part_Size = part_size;
+    }
+    if (Slots_.size() < Ring_) Slots_.resize(Ring_);
+    for (std::size_t index = 0; index < Ring_; ++index) {
+      if (!Slots_[index]) Slots_[index] = std::make_unique<Part_Work>();
+      Part_Work& work = *Slots_[index];
+      work.Owner = this;
+      work.Formatted.store(static_cast<std::size_t>(-1));
+      work.Has_Failed.store(false);
+    }
+    if (Readers_.size() < pool.Workers() + 1) Readers_.resize(pool.Workers() + 1);
   }
   Part_Workers(const Part_Workers&) = delete;
   Part_Workers& operator=(const Part_Workers&) = delete;
@@ -193,7 +221,7 @@ public:
       if (!Pool_.Take_Back(work)) Pool_.Wait(work);
     }
     // A thread may still write the parts after its own.
-    for (auto& slot : Slots_) Pool_.Wait(*slot);
+    for (std::size_t index = 0; index < Ring_; ++index) Pool_.Wait(*Slots_[index]);
   }
 
   // Whether a thread formats Part, or the caller reads it when its turn
@@ -204,7 +232,7 @@ public:
   void Give() {
     const std::size_t first = Given_;
     const std::size_t free_from = std::min(Consumed_, Written_.load());
-    while (Given_ < Parts_.size() && Given_ < free_from + Slots_.size()) {
+    while (Given_ < Parts_.size() && Given_ < free_from + Ring_) {
       Part_Work& work = Slot(Given_);
       // Its last part is written, though its thread may still write others.
       Pool_.Wait(work);
@@ -227,7 +255,7 @@ public:
       Give();
       if (index < Given_) break;
       const std::size_t written = Written_.load();
-      if (index < std::min(Consumed_, written) + Slots_.size()) {
+      if (index < std::min(Consumed_, written) + Ring_) {
         // Room, but none in the pool: read here.
         Given_ = index + 1;
         if (!Is_Shared(Parts_[index])) return nullptr;
@@ -297,7 +325,7 @@ public:
   }
 
 private:
-  Part_Work& Slot(std::size_t index) { return *Slots_[index % Slots_.size()]; }
+  Part_Work& Slot(std::size_t index) { return *Slots_[index % Ring_]; }
 
   Part_Work* Taken(Part_Work& work) {
     if (work.Failure) std::rethrow_exception(work.Failure);
@@ -364,10 +392,11 @@ private:
   Section_Writer& Section_;
   const std::uint64_t Longest_Near_;
   Work_Pool& Pool_;
-  std::vector<std::unique_ptr<Part_Work>> Slots_;
+  const std::size_t Ring_;  // the slots in use
+  std::vector<std::unique_ptr<Part_Work>>& Slots_;
   // One for each thread of the pool and one for the caller, each made and
   // touched by its thread alone.
-  std::vector<std::unique_ptr<Text_Files::Input_File>> Readers_;
+  std::vector<std::unique_ptr<Text_Files::Input_File>>& Readers_;
   std::size_t Given_ = 0;     // the parts given, or left to the caller
   std::size_t Consumed_ = 0;  // the parts taken in their turn, names queued
   // The parts written; the section and the failure of writing are the
@@ -383,7 +412,7 @@ private:
   std::atomic<bool> Stopping_{false};
 };
 
-void Part_Work::Run(std::size_t worker) noexcept { Owner.Format(*this, worker); }
+void Part_Work::Run(std::size_t worker) noexcept { Owner->Format(*this, worker); }
 
 std::size_t Threads_For(const Parallel_Shape& shape, std::size_t parts) {
   return std::min(shape.Threads != 0 ? shape.Threads : Work_Pool::Threads_For_Processors(), parts);
@@ -428,7 +457,7 @@ std::int64_t Pass_In_Parts(Text_Files::Input_File& file, const std::vector<Line_
 
 std::int64_t Pass_Lines_In_Parallel(Text_Files::Input_File& file, Reference_Queue& references,
                                     Section_Writer& section, const Parallel_Shape& shape,
-                                    Work_Pool* pool) {
+                                    Work_Pool* pool, Kept_Parts* kept) {
   if (file.Size() < shape.Smallest_File || !file.Can_Read_Beside()) {
     return Pass_Lines(file, &references, &section);
   }
@@ -436,14 +465,18 @@ std::int64_t Pass_Lines_In_Parallel(Text_Files::Input_File& file, Reference_Queu
   // Without the memory or a thread to share the parts, this thread reads
   // them all, as it reads a small file.
   std::unique_ptr<Work_Pool> own;
+  Kept_Parts own_parts;
   std::unique_ptr<Part_Workers> workers;
   try {
     if (pool == nullptr) {
       own = std::make_unique<Work_Pool>(Threads_For(shape, parts.size()));
       pool = own.get();
     }
+    if (kept == nullptr) kept = &own_parts;
+    if (!kept->Buffers) kept->Buffers = std::make_unique<Part_Buffers>();
     if (pool->Workers() > 0) {
-      workers = std::make_unique<Part_Workers>(file, parts, section, shape.Part_Size, *pool);
+      workers = std::make_unique<Part_Workers>(file, parts, section, shape.Part_Size, *pool,
+                                               *kept->Buffers);
     }
   } catch (const std::bad_alloc&) {
   }

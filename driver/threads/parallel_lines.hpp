@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "driver/file_lines.hpp"
@@ -37,6 +38,19 @@ struct Parallel_Shape {
   std::size_t Threads = 0;
 };
 
+struct Part_Buffers;
+
+// The memory that the parts of a large file are read into, kept for the
+// next large file read with it.
+class Kept_Parts {
+public:
+  Kept_Parts();
+  ~Kept_Parts();
+  Kept_Parts(const Kept_Parts&) = delete;
+  Kept_Parts& operator=(const Kept_Parts&) = delete;
+  std::unique_ptr<Part_Buffers> Buffers;
+};
+
 // Pass_Lines with both, for a large file: the threads of Pool (or of a pool
 // of its own, as Shape asks, when none is given) read its parts at once,
 // each finding the references of its part and formatting its section; this
@@ -48,9 +62,10 @@ struct Parallel_Shape {
 // as from Pass_Lines, a failure of reading when the part that met it is
 // reached; References gets every name where the file first names it, in
 // order, though not every repeat. Files that Read_Beside cannot take, and
-// small ones, go through Pass_Lines.
+// small ones, go through Pass_Lines. Kept: the memory of the parts, kept
+// from one call to the next; null for none.
 std::int64_t Pass_Lines_In_Parallel(Text_Files::Input_File& file, Reference_Queue& references,
                                     Section_Writer& section, const Parallel_Shape& shape = {},
-                                    Work_Pool* pool = nullptr);
+                                    Work_Pool* pool = nullptr, Kept_Parts* kept = nullptr);
 
 }  // namespace Tessaro

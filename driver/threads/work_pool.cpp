@@ -196,8 +196,8 @@ void Work_Pool::Give(std::size_t jobs_per_thread) {
   const std::size_t sleepers = shared.Sleepers.load();
   const std::size_t awake = started > sleepers ? started - sleepers : 0;
   if (wanted <= awake) return;
-  // The sleepers wanted are woken at once; a thread not yet started is
-  // started by the first, which has the work to wait for meanwhile.
+  // The sleepers wanted are woken at once. With none, one thread is
+  // started here; it starts the next when it leaves enough work waiting.
   const std::size_t woken = std::min(wanted - awake, sleepers);
   if (woken > 0) {
     shared.Bell.fetch_add(1);

@@ -45,9 +45,10 @@ private:
 // yet when it is waited for, the caller runs it itself, or takes it back.
 //
 // Jobs are handed over in batches: Add writes them where the threads look,
-// Give counts them in with one store and wakes a sleeper only when one is
-// asleep and there is enough to wake it for; that one wakes the next. A thread takes several
-// consecutive jobs at once when many wait. No thread waits awake for more
+// Give counts them in with one store and wakes sleepers only when the jobs
+// waiting are worth more threads than are awake; a thread that takes jobs
+// and leaves enough waiting wakes, or starts, the next. A thread takes
+// several consecutive jobs at once when many wait. No thread waits awake for more
 // than a few tens of microseconds before it sleeps on an atomic word.
 //
 // Every call but Run is the calling thread's alone.

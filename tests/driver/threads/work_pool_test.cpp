@@ -39,7 +39,7 @@ struct Noted_Job final : Pool_Job {
 };
 
 std::vector<std::unique_ptr<Noted_Job>> Jobs(std::size_t count, std::atomic<int>& began,
-                                            std::atomic<int>& ended) {
+                                             std::atomic<int>& ended) {
   std::vector<std::unique_ptr<Noted_Job>> jobs;
   for (std::size_t index = 0; index < count; ++index) {
     jobs.push_back(std::make_unique<Noted_Job>());
