@@ -23,11 +23,8 @@ public:
   // that no worker had taken when it was waited for. Must not raise.
   virtual void Run(std::size_t worker) noexcept = 0;
 
-protected:
   Pool_Job() = default;
-  ~Pool_Job() = default;
-
-public:
+  virtual ~Pool_Job() = default;
   Pool_Job(const Pool_Job&) = delete;
   Pool_Job& operator=(const Pool_Job&) = delete;
 
