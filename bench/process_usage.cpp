@@ -53,8 +53,7 @@ int main(int argument_count, char** arguments) {
     std::fprintf(stderr, "tessaro_process_usage: %s: %s\n", arguments[1], std::strerror(errno));
     return 1;
   }
-  std::fprintf(output, "%ld %.6f %.6f\n", usage.ru_maxrss, Seconds(usage.ru_utime),
-               Seconds(usage.ru_stime));
+  std::fprintf(output, "%ld %.6f %.6f\n", usage.ru_maxrss, Seconds(usage.ru_utime), Seconds(usage.ru_stime));
   if (std::fclose(output) != 0) {
     std::fprintf(stderr, "tessaro_process_usage: %s: %s\n", arguments[1], std::strerror(errno));
     return 1;
