@@ -2,7 +2,6 @@
 
 #include "driver/file_lines.hpp"
 #include "driver/threads/files_ahead.hpp"
-#include "driver/threads/parallel_lines.hpp"
 #include "support/base/failures.hpp"
 #include "support/file_names/name_lookup.hpp"
 #include "support/text_files/file_system.hpp"
@@ -18,7 +17,7 @@ namespace {
 // its lines; with Sections, writes its section too.
 void Scan_File(const std::string& file_name, const std::string& path, Text_Files::Input_File& file,
                Scanned_Ahead* scanned, bool is_model, Scan_Lists& lists, Queue_Of_Lists& queue,
-               const Document_Output& document, Section_Writer* sections) {
+               const Document_Output& document, Section_Writer* sections, Files_Ahead& ahead) {
   Text_Files::Output_File& error = Text_Files::Current_Error();
   error.Put("Scanning \"");
   Put_Name(error, file_name);
@@ -59,7 +58,7 @@ void Scan_File(const std::string& file_name, const std::string& path, Text_Files
       Multi_Part_Blocks blocks(file_name, is_model, lists.Sections, &lists.Left_Out);
       bad_line = Pass_Multi_Part_Lines(file, &queue, sections, blocks);
     } else if (role == Role::Read) {
-      bad_line = sections != nullptr ? Pass_Lines_In_Parallel(file, queue, *sections)
+      bad_line = sections != nullptr ? ahead.Pass_In_Parts(file, queue, *sections)
                                      : Pass_Lines(file, &queue, nullptr);
       file.Check_Unchanged();
     }
@@ -152,7 +151,7 @@ void Scan_Files(const std::string& model_file_name, Scan_Lists& lists,
       lists.Naming->Scanning = static_cast<std::uint32_t>(lists.Naming->Scanned.size());
       lists.Naming->Scanned.push_back(found);
     }
-    Scan_File(name, found.Path, file, scanned, model, lists, queue, document, sections);
+    Scan_File(name, found.Path, file, scanned, model, lists, queue, document, sections, ahead);
     Name_Lists::Insert(lists.Scanned_Files, held, Name_Lists::Rear);
   }
   // The official folders were read while the files were: what is no part

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "driver/file_lines.hpp"
+#include "driver/sections.hpp"
 #include "driver/threads/part_names.hpp"
 #include "support/file_names/file_identity.hpp"
 #include "support/text_files/input_file.hpp"
@@ -15,12 +17,17 @@
 namespace Tessaro {
 
 // The door of the threads that read beside the scan. The scan offers each
-// name as it queues it and asks for each file in its turn; it learns of
-// the threads nothing else, and they of the scan nothing at all.
+// name as it queues it and asks for each file in its turn, and hands over
+// a large file to be read in parts; it learns of the threads nothing else,
+// and they of the scan nothing at all. Behind the door one pool of threads
+// (Work_Pool) serves both: the small files read ahead of their turn
+// (Read_Ahead) and the parts of a large one (Pass_Lines_In_Parallel).
 //
 // What a worker thread may touch: the bytes of the files it is given, read
 // through an Input_File of its own, and the slot it was handed, until it
-// marks it done. It never writes to the error stream or any other
+// marks it done; for a part of a large file, the document's section too,
+// while the writing is its own (the parts before it are written, and no
+// other thread writes). It never writes to the error stream or any other
 // standard stream (what fails is left to the file's turn, which meets it
 // there), never looks a name up (Name_Lookup and Search_Order::Open and
 // Find_Ahead are the scan's thread's alone), and never raises, handles or
@@ -42,16 +49,20 @@ struct Scanned_Ahead {
   Text_Files::Input_File::Whole_Read Bytes;
 };
 
+class Kept_Parts;
 class Read_Ahead;
+class Work_Pool;
 
 // Takes the scan's files in their turn while a few threads read and scan
-// the next ones (see Read_Ahead).
+// the next ones (see Read_Ahead), and reads large files in parts on the
+// same threads.
 class Files_Ahead {
 public:
   // Block_Size: the read block of the scan. With_Lines: the sections'
   // lines are made too. Threads: how many work beside the caller; 0 asks
   // for a few, as the processors allow. Search: where names are looked
-  // for; null for the current directory alone.
+  // for; null for the current directory alone. No thread starts before
+  // there is work enough for it.
   Files_Ahead(std::size_t block_size, bool with_lines, std::size_t threads = 0,
               const Search_Order* search = nullptr);
   ~Files_Ahead();
@@ -69,8 +80,16 @@ public:
   Scanned_Ahead* Next(std::string_view held, const std::string& name, Text_Files::Input_File& file,
                       Search_Order::Found& found, std::string& reason);
 
+  // Pass_Lines with both for the open File, in parts on the threads when it
+  // is large (see Pass_Lines_In_Parallel).
+  std::int64_t Pass_In_Parts(Text_Files::Input_File& file, Reference_Queue& references,
+                             Section_Writer& section);
+
 private:
-  std::unique_ptr<Read_Ahead> Ahead_;
+  std::unique_ptr<Work_Pool> Pool_;
+  std::unique_ptr<Kept_Parts> Parts_;
+  std::unique_ptr<Read_Ahead> Ahead_;  // null when files are not read ahead
+  const Search_Order* Search_;
 };
 
 }  // namespace Tessaro

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -11,8 +10,6 @@
 #include "driver/file_lines.hpp"
 #include "driver/multi_part.hpp"
 #include "driver/sections.hpp"
-#include "support/base/awake_waits.hpp"
-#include "support/base/worker_threads.hpp"
 #include "support/file_names/native_names.hpp"
 #include "support/text_files/file_system.hpp"
 
@@ -37,62 +34,68 @@ const Search_Order& Current_Directory_Only() {
 
 }  // namespace
 
-struct Read_Ahead::Slot {
+struct Read_Ahead::Slot final : Pool_Job {
+  explicit Slot(Read_Ahead& owner) : Owner(owner) {}
+  void Run(std::size_t worker) noexcept override { Owner.Read_And_Scan(*this, worker); }
+
+  Read_Ahead& Owner;
   std::string_view Held;  // the name as offered
   std::string Name;
   std::string Native;
   Search_Order::Found Found;  // the place that may have it
+  bool Is_Wanted = false;     // given to the pool
   bool Is_Scanned = false;
   bool Is_Missing = false;  // the lookup knows, without a call, that no file has it
   Scanned_Ahead Scanned;
-  // Set by the thread that read it, after which only the caller touches it.
-  std::atomic<bool> Done{false};
+};
+
+// What a thread reads through, kept from one file to the next.
+struct Read_Ahead::Reader {
+  explicit Reader(std::size_t block_size) : File(block_size) {}
+  Text_Files::Input_File File;
+  Text_Files::Input_File::Whole_Read Read;
 };
 
 namespace {
 
-// Set in Given when the threads are to stop. The flag shares the word of the
-// count so that setting it wakes a sleeper without adding to the count: a
-// thread only ever takes work that was written before it was counted.
-constexpr std::uint64_t Stop_Flag = std::uint64_t{1} << 63;
+// Files waiting to be read that are worth a thread woken for them; fewer
+// are read by the threads awake, or in their turn. A file takes a thread
+// about as long as a sleeper takes to wake: one file alone (as in a chain,
+// each file naming the next) is not worth the wake.
+constexpr std::size_t Files_Per_Thread = 8;
 
 }  // namespace
 
-// Shared by the threads and the caller. The slots to read are numbered in a
-// list of their own, so that no thread looks at a slot left to its turn,
-// which the caller may reuse at once. Waits are on the atomics themselves:
-// a wake-up costs a call to the system only when someone sleeps.
-struct Read_Ahead::Shared {
-  std::uint64_t Work[Ring_Size] = {};   // slot numbers, written before Given counts them
-  std::atomic<std::uint64_t> Given{0};  // the work given, and Stop_Flag
-  std::atomic<std::uint64_t> Taken{0};
-  Worker_Threads Threads;  // last, so that they end before what they share
-};
+Read_Ahead::Read_Ahead(std::size_t block_size, bool with_lines, Work_Pool& pool,
+                       const Search_Order* search)
+    : Pool_(&pool),
+      Block_Size_(block_size),
+      Largest_(std::min(block_size, Largest_Read_Ahead)),
+      With_Lines_(with_lines),
+      Is_Reading_Ahead_(pool.Workers() > 0),
+      Search_(search != nullptr ? *search : Current_Directory_Only()) {}
 
 Read_Ahead::Read_Ahead(std::size_t block_size, bool with_lines, std::size_t threads,
                        const Search_Order* search)
-    : Block_Size_(block_size),
+    : Own_Pool_(std::make_unique<Work_Pool>(threads != 0 ? threads
+                                                         : Work_Pool::Threads_For_Processors())),
+      Pool_(Own_Pool_.get()),
+      Block_Size_(block_size),
       Largest_(std::min(block_size, Largest_Read_Ahead)),
       With_Lines_(with_lines),
-      Threads_Wanted_(threads),
-      Search_(search != nullptr ? *search : Current_Directory_Only()) {
-  if (Threads_Wanted_ == 0) {
-    // A file costs a thread several times what its turn costs the caller:
-    // with fewer than four processors the threads slow the scan down more
-    // than they speed it up; past six, they mostly wait on one another in
-    // the system's calls.
-    const std::size_t spare = Worker_Threads::Spare_Processors();
-    Threads_Wanted_ = spare < 3 ? 0 : std::min<std::size_t>(spare, 6);
-  }
-}
+      Is_Reading_Ahead_(threads != 0 || Is_Worth(Pool_->Workers())),
+      Search_(search != nullptr ? *search : Current_Directory_Only()) {}
 
 Read_Ahead::~Read_Ahead() { Stop(); }
 
+// No slot is left to a thread: those not yet taken are taken back, those
+// being read are waited for, and skip what is left of their work.
 void Read_Ahead::Stop() noexcept {
-  if (!Shared_) return;
-  Shared_->Given.fetch_or(Stop_Flag);
-  Wake_All(Shared_->Given);
-  Shared_->Threads.Join();
+  Stopping_.store(true, std::memory_order_relaxed);
+  for (std::uint64_t asked = Taken_; asked < Asked_; ++asked) {
+    Slot& slot = *Slots_[asked % Ring_Size];
+    if (slot.Is_Wanted && !Pool_->Take_Back(slot)) Pool_->Wait(slot);
+  }
 }
 
 Read_Ahead::Slot* Read_Ahead::Take(std::string_view held) {
@@ -106,39 +109,26 @@ Read_Ahead::Slot* Read_Ahead::Take(std::string_view held) {
 }
 
 void Read_Ahead::Offer(std::string_view held) {
-  if (Threads_Wanted_ != 0) Offered_.push_back(held);
+  if (Is_Reading_Ahead_) Offered_.push_back(held);
 }
 
 void Read_Ahead::Ask_For_Next() {
-  if (Threads_Wanted_ == 0 || Asked_ - Freed_ >= Ring_Size || Offered_.empty()) return;
-  if (!Shared_) {
-    // Started by the first names to read, so that a run of one file starts
-    // no thread. Fewer threads than wanted read as well; with none, or no
-    // memory for the slots, every file waits for its turn.
+  if (!Is_Reading_Ahead_ || Asked_ - Freed_ >= Ring_Size || Offered_.empty()) return;
+  if (Slots_.empty()) {
+    // Made for the first names to read, so that a run of one file makes
+    // none. Without the memory for them every file waits for its turn.
     try {
+      Readers_.resize(Pool_->Workers() + 1);
       Slots_.resize(Ring_Size);
-      for (auto& slot : Slots_) slot = std::make_unique<Slot>();
-      Shared_ = std::make_unique<Shared>();
+      for (auto& slot : Slots_) slot = std::make_unique<Slot>(*this);
     } catch (const std::bad_alloc&) {
       Slots_.clear();
-      Threads_Wanted_ = 0;
-      Offered_.clear();
-      return;
-    }
-    while (Shared_->Threads.Size() < Threads_Wanted_) {
-      if (!Shared_->Threads.Start([this] { Work(); })) break;
-    }
-    if (Shared_->Threads.Size() == 0) {
-      Shared_.reset();
-      Slots_.clear();
-      Threads_Wanted_ = 0;
+      Is_Reading_Ahead_ = false;
       Offered_.clear();
       return;
     }
   }
-  Shared& shared = *Shared_;
-  std::uint64_t given = shared.Given.load(std::memory_order_relaxed);
-  const std::uint64_t first = given;
+  bool given = false;
   while (Asked_ - Freed_ < Ring_Size && !Offered_.empty()) {
     Slot& slot = *Slots_[Asked_ % Ring_Size];
     slot.Held = Offered_.front();
@@ -152,51 +142,31 @@ void Read_Ahead::Ask_For_Next() {
         slot.Name.size() <= File_System::Longest_Name && !Native_Names::Names_No_File(slot.Name);
     slot.Found = possible ? Search_.Find_Ahead(slot.Name, slot.Native) : Search_Order::Found{};
     // Only a file is read; a library part's turn tells it from the listings.
-    const bool wanted = Search_Order::Is_Local(slot.Found.Where) ||
-                        slot.Found.Where == Search_Order::Place::Unofficial_Library;
+    slot.Is_Wanted = Search_Order::Is_Local(slot.Found.Where) ||
+                     slot.Found.Where == Search_Order::Place::Unofficial_Library;
     slot.Is_Missing = possible && slot.Found.Where == Search_Order::Place::Nowhere;
-    slot.Done.store(!wanted, std::memory_order_relaxed);
-    // The entry written over belongs to a slot read and freed already.
-    if (wanted) shared.Work[given++ % Ring_Size] = Asked_;
+    // With the pool full the file waits for its turn.
+    if (slot.Is_Wanted) slot.Is_Wanted = Pool_->Add(slot);
+    given = given || slot.Is_Wanted;
     ++Asked_;
   }
-  if (given == first) return;
-  shared.Given.store(given);
-  Wake_All(shared.Given);
-}
-
-void Read_Ahead::Work() {
-  Shared& shared = *Shared_;
-  Text_Files::Input_File reader(Block_Size_);
-  Text_Files::Input_File::Whole_Read read;
-  // With Stop_Flag set, Given is above any count: the thread looks.
-  const auto has_work = [&] {
-    return shared.Taken.load(std::memory_order_relaxed) <
-           shared.Given.load(std::memory_order_acquire);
-  };
-  for (;;) {
-    // Work comes every few microseconds while a scan runs; a thread sleeps
-    // only once it has long stopped coming.
-    if (!Spin_Until(has_work, std::chrono::milliseconds(1))) {
-      const std::uint64_t given = shared.Given.load();
-      if (shared.Taken.load() >= given) Sleep_While(shared.Given, given);
-    }
-    // The entries below the count read here were written before it was.
-    const std::uint64_t given = shared.Given.load(std::memory_order_acquire);
-    if ((given & Stop_Flag) != 0) return;
-    std::uint64_t taken = shared.Taken.load(std::memory_order_relaxed);
-    if (taken >= given || !shared.Taken.compare_exchange_weak(taken, taken + 1)) continue;
-    Slot& slot = *Slots_[shared.Work[taken % Ring_Size] % Ring_Size];
-    Read_And_Scan(slot, reader, read);
-    slot.Done.store(true);
-    Wake_All(slot.Done);
-  }
+  if (given) Pool_->Give(Files_Per_Thread);
 }
 
 // What the scan would make of the file in its turn, from the bytes read:
 // the reader is the one it would read through.
-void Read_Ahead::Read_And_Scan(Slot& slot, Text_Files::Input_File& reader,
-                               Text_Files::Input_File::Whole_Read& read) const noexcept {
+void Read_Ahead::Read_And_Scan(Slot& slot, std::size_t worker) noexcept {
+  if (Stopping_.load(std::memory_order_relaxed)) return;
+  std::unique_ptr<Reader>& own = Readers_[worker];
+  if (!own) {
+    try {
+      own = std::make_unique<Reader>(Block_Size_);
+    } catch (...) {
+      return;  // left to its turn
+    }
+  }
+  Text_Files::Input_File& reader = own->File;
+  Text_Files::Input_File::Whole_Read& read = own->Read;
   if (!Text_Files::Input_File::Read_Whole(slot.Name, slot.Native, Largest_, read)) return;
   Scanned_Ahead& scanned = slot.Scanned;
   try {
@@ -230,14 +200,6 @@ void Read_Ahead::Read_And_Scan(Slot& slot, Text_Files::Input_File& reader,
   reader.Close();
 }
 
-void Read_Ahead::Wait_For(Slot& slot) {
-  const auto done = [&] { return slot.Done.load(std::memory_order_acquire); };
-  // The caller has nothing else to do: it sleeps only when a file takes
-  // long, as on a slow disk.
-  if (Spin_Until(done, std::chrono::milliseconds(2))) return;
-  while (!done()) Sleep_While(slot.Done, false);
-}
-
 Scanned_Ahead* Read_Ahead::Next(std::string_view held, const std::string& name,
                                 Text_Files::Input_File& file, Search_Order::Found& found,
                                 std::string& reason) {
@@ -249,8 +211,9 @@ Scanned_Ahead* Read_Ahead::Next(std::string_view held, const std::string& name,
     Offered_.pop_front();
   }
   Ask_For_Next();
-  if (slot != nullptr) {
-    Wait_For(*slot);
+  // A file that no thread took yet is read in its turn, as without them.
+  if (slot != nullptr && (!slot->Is_Wanted || !Pool_->Take_Back(*slot))) {
+    Pool_->Wait(*slot);
     if (slot->Is_Scanned) {
       ++Handed_Over_;
       return &slot->Scanned;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "driver/threads/files_ahead.hpp"
+#include "driver/threads/work_pool.hpp"
 #include "support/text_files/input_file.hpp"
 #include "support/text_files/search_order.hpp"
 
@@ -26,9 +28,13 @@ namespace Tessaro {
 class Read_Ahead {
 public:
   // Block_Size: the read block of the scan. With_Lines: the sections'
-  // lines are made too. Threads: how many work beside the caller; 0 asks
-  // for a few, as the processors allow (none with fewer than four). Search:
-  // where names are looked for; null for the current directory alone.
+  // lines are made too. Pool: the threads that read, which the caller may
+  // give other work too. Search: where names are looked for; null for the
+  // current directory alone.
+  Read_Ahead(std::size_t block_size, bool with_lines, Work_Pool& pool,
+             const Search_Order* search = nullptr);
+  // As above, with a pool of its own of Threads; 0 asks for a few, as the
+  // processors allow (none unless Is_Worth them).
   Read_Ahead(std::size_t block_size, bool with_lines, std::size_t threads = 0,
              const Search_Order* search = nullptr);
   ~Read_Ahead();
@@ -47,23 +53,27 @@ public:
   Scanned_Ahead* Next(std::string_view held, const std::string& name, Text_Files::Input_File& file,
                       Search_Order::Found& found, std::string& reason);
 
+  // Whether files are worth reading ahead on a pool of Threads.
+  static bool Is_Worth(std::size_t threads) { return threads >= 3; }
+
   // Files handed over scanned so far; for tests.
   std::uint64_t Handed_Over() const { return Handed_Over_; }
 
 private:
   struct Slot;
+  struct Reader;
   Slot* Take(std::string_view held);
   void Ask_For_Next();
-  void Wait_For(Slot& slot);
-  void Work();
-  void Read_And_Scan(Slot& slot, Text_Files::Input_File& reader,
-                     Text_Files::Input_File::Whole_Read& read) const noexcept;
+  void Read_And_Scan(Slot& slot, std::size_t worker) noexcept;
   void Stop() noexcept;
 
+  // Of its own when it was given none; the slots are drained before it ends.
+  std::unique_ptr<Work_Pool> Own_Pool_;
+  Work_Pool* Pool_;
   std::size_t Block_Size_;
   std::size_t Largest_;  // of the files read ahead
   bool With_Lines_;
-  std::size_t Threads_Wanted_;
+  bool Is_Reading_Ahead_;
   const Search_Order& Search_;
   std::vector<std::unique_ptr<Slot>> Slots_;  // a ring, in the order offered
   // The names offered and not yet given a slot, in their order; the names
@@ -76,8 +86,11 @@ private:
   std::uint64_t Taken_ = 0;
   std::uint64_t Freed_ = 0;
   std::uint64_t Handed_Over_ = 0;
-  struct Shared;
-  std::unique_ptr<Shared> Shared_;
+  // Set once the slots' work is no longer wanted: a thread then skips it.
+  std::atomic<bool> Stopping_{false};
+  // One for each thread of the pool and one for the caller, each made and
+  // touched by its thread alone.
+  std::vector<std::unique_ptr<Reader>> Readers_;
 };
 
 }  // namespace Tessaro

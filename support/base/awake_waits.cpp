@@ -8,36 +8,25 @@ namespace Tessaro {
 
 #if defined(_WIN32)
 
-namespace {
+// The atomic holds its value alone, where the system's wait compares it.
+static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t) &&
+              std::atomic<std::uint32_t>::is_always_lock_free);
 
-// An atomic of these types holds its value alone, where the system's wait
-// compares it.
-template <typename Value>
-void Sleep_On(const std::atomic<Value>& word, Value old) noexcept {
-  static_assert(sizeof(std::atomic<Value>) == sizeof(Value) &&
-                std::atomic<Value>::is_always_lock_free);
+void Sleep_While(const std::atomic<std::uint32_t>& word, std::uint32_t old) noexcept {
   while (word.load() == old) {
-    WaitOnAddress(const_cast<std::atomic<Value>*>(&word), &old, sizeof old, INFINITE);
+    WaitOnAddress(const_cast<std::atomic<std::uint32_t>*>(&word), &old, sizeof old, INFINITE);
   }
 }
-
-}  // namespace
-
-void Sleep_While(const std::atomic<std::uint64_t>& word, std::uint64_t old) noexcept {
-  Sleep_On(word, old);
-}
-void Sleep_While(const std::atomic<bool>& word, bool old) noexcept { Sleep_On(word, old); }
-void Wake_All(std::atomic<std::uint64_t>& word) noexcept { WakeByAddressAll(&word); }
-void Wake_All(std::atomic<bool>& word) noexcept { WakeByAddressAll(&word); }
+void Wake_One(std::atomic<std::uint32_t>& word) noexcept { WakeByAddressSingle(&word); }
+void Wake_All(std::atomic<std::uint32_t>& word) noexcept { WakeByAddressAll(&word); }
 
 #else
 
-void Sleep_While(const std::atomic<std::uint64_t>& word, std::uint64_t old) noexcept {
+void Sleep_While(const std::atomic<std::uint32_t>& word, std::uint32_t old) noexcept {
   word.wait(old);
 }
-void Sleep_While(const std::atomic<bool>& word, bool old) noexcept { word.wait(old); }
-void Wake_All(std::atomic<std::uint64_t>& word) noexcept { word.notify_all(); }
-void Wake_All(std::atomic<bool>& word) noexcept { word.notify_all(); }
+void Wake_One(std::atomic<std::uint32_t>& word) noexcept { word.notify_one(); }
+void Wake_All(std::atomic<std::uint32_t>& word) noexcept { word.notify_all(); }
 
 #endif
 

@@ -12,6 +12,8 @@
 #include "driver/file_lines.hpp"
 #include "driver/scan_files.hpp"
 #include "driver/sections.hpp"
+#include "driver/threads/parallel_lines.hpp"
+#include "driver/threads/work_pool.hpp"
 #include "recording_queue.hpp"
 #include "support/text_files/file_system.hpp"
 #include "support/text_files/output_file.hpp"
@@ -190,6 +192,58 @@ TEST(Read_Ahead, DestroyedWithReadsInFlightStopsItsThreads) {
       EXPECT_EQ(turns.Got, turns.Expected) << "round " << round << ", " << turns.Name;
     }
   }
+}
+
+// One pool serves both: a large file read in parts between two turns, while
+// files wait read ahead or are being read, gives what one reader gives; the
+// read-ahead then goes on, and leaves before the pool with reads in flight.
+TEST(Read_Ahead, ALargeFileReadInPartsOnTheSamePoolBetweenTurns) {
+  Temporary_Directory directory;
+  const Current_Directory inside(directory.Path());
+  constexpr std::size_t Block = 64 * 1024;
+  std::string large;
+  for (int index = 0; large.size() < 300 * 1024; ++index) {
+    large += "1 16 0 0 0 1 0 0 0 1 0 0 0 1 p" + std::to_string(index % 900) + ".dat\r\n";
+  }
+  Write_File("large.dat", large);
+  std::vector<std::string> names;
+  for (int index = 0; index < 300; ++index) {
+    names.push_back("f" + std::to_string(index) + ".dat");
+    Write_File(names.back(), "1 16 0 0 0 1 0 0 0 1 0 0 0 1 g" + std::to_string(index) + ".dat\n");
+  }
+  const auto passed = [](Work_Pool* pool) {
+    Text_Files::Input_File file;
+    file.Open("large.dat");
+    Text_Files::Output_File lines;
+    lines.Collect(1024);
+    Section_Writer section(lines, false);
+    Recording_Queue queue;
+    const std::int64_t bad = Pass_Lines_In_Parallel(file, queue, section, {0, 4096, 0}, pool);
+    return std::to_string(bad) + " " + std::to_string(queue.First_Names().size()) + "\n" +
+           std::string(lines.Collected());
+  };
+  const std::string expected = passed(nullptr);
+  Work_Pool pool(3);
+  Text_Files::Input_File file(Block);
+  Text_Files::Input_File in_turn(Block);
+  for (int round = 0; round < 4; ++round) {
+    Queued_Names held_names;
+    Name_Lists::List files;
+    Read_Ahead ahead(Block, true, pool);
+    for (const std::string& each : names) {
+      const std::string_view held = held_names.Add(each).Name();
+      Name_Lists::Insert(files, held, Name_Lists::Rear);
+      ahead.Offer(held);
+    }
+    for (int taken = 0; taken < 40 * (round + 1); ++taken) {
+      const Turns turns = Take_Front(ahead, files, file, in_turn, Block);
+      EXPECT_EQ(turns.Got, turns.Expected) << turns.Name;
+      if (taken % 30 == 1) {
+        EXPECT_EQ(passed(&pool), expected) << "round " << round;
+      }
+    }
+  }
+  EXPECT_LE(pool.Started(), 3U);
 }
 
 }  // namespace
