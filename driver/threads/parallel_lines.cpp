@@ -141,6 +141,30 @@ std::int64_t Pass_Part_In_Order(const Text_Files::Input_File& file, const Line_P
 
 class Part_Workers;
 
+// The names of a part that its thread did not meet in an earlier part of
+// the file. A thread takes a file's parts in their order, and the caller
+// queues each part's names before the next part's: a name met before was
+// queued then, where the file first names it, or after a bad line, when no
+// name is queued any more. A model of a million references names the same
+// few thousand parts in every part, which the caller would otherwise look
+// up part after part. What the threads remember is held to a bound, past
+// which the names they have not met go on to the caller every time.
+class Names_New_To_Thread final : public Reference_Queue {
+public:
+  Names_New_To_Thread(Part_Names& seen, Part_Names& part) : Seen_(seen), Part_(part) {}
+
+  void Queue(std::string_view name) override {
+    if (Seen_.Size() < Most_Remembered ? !Seen_.Add(name) : Seen_.Has(name)) return;
+    Part_.Queue(name);
+  }
+  void Image(std::string_view name) override { Part_.Image(name); }
+
+private:
+  static constexpr std::size_t Most_Remembered = 16 * 1024;
+  Part_Names& Seen_;
+  Part_Names& Part_;
+};
+
 // What a thread made of a part.
 struct Part_Work final : Pool_Job {
   void Run(std::size_t worker) noexcept override;
@@ -165,6 +189,8 @@ struct Part_Work final : Pool_Job {
 struct Part_Buffers {
   std::vector<std::unique_ptr<Part_Work>> Slots;
   std::vector<std::unique_ptr<Text_Files::Input_File>> Readers;
+  // For each reader, the names its thread met in the file's earlier parts.
+  std::vector<std::unique_ptr<Part_Names>> Seen;
   std::size_t Part_Size = 0;  // that the readers' blocks hold
 };
 
@@ -195,7 +221,8 @@ public:
         // would hold memory and win no time.
         Ring_(std::min(parts.size(), 2 * pool.Workers() + 4)),
         Slots_(buffers.Slots),
-        Readers_(buffers.Readers) {
+        Readers_(buffers.Readers),
+        Seen_(buffers.Seen) {
     if (buffers.Part_Size != part_size) {
       buffers.Readers.clear();
       buffers.Part_Size = part_size;
@@ -209,6 +236,10 @@ public:
       work.Has_Failed.store(false);
     }
     if (Readers_.size() < pool.Workers() + 1) Readers_.resize(pool.Workers() + 1);
+    if (Seen_.size() < pool.Workers() + 1) Seen_.resize(pool.Workers() + 1);
+    for (const std::unique_ptr<Part_Names>& seen : Seen_) {
+      if (seen) seen->Clear();
+    }
   }
   Part_Workers(const Part_Workers&) = delete;
   Part_Workers& operator=(const Part_Workers&) = delete;
@@ -304,6 +335,8 @@ public:
         reader =
             std::make_unique<Text_Files::Input_File>(static_cast<std::size_t>(Longest_Near_) + 8);
       }
+      std::unique_ptr<Part_Names>& seen = Seen_[worker];
+      if (!seen) seen = std::make_unique<Part_Names>();
       work.Names.Clear();
       // Lines grow by a CR each, and rarely by more; more spills over.
       if (!work.Lines.Is_Open()) {
@@ -313,7 +346,8 @@ public:
       const Line_Part& part = Parts_[work.Index];
       reader->Read_Beside(File_, part.Offset, part.Length, Counted_From_Part);
       Section_Writer lines(work.Lines, false);
-      work.Bad_Line = Pass_Lines(*reader, &work.Names, &lines);
+      Names_New_To_Thread names(*seen, work.Names);
+      work.Bad_Line = Pass_Lines(*reader, &names, &lines);
       work.Next_Line = reader->Line();
     } catch (...) {
       work.Failure = std::current_exception();
@@ -397,8 +431,9 @@ private:
   // One for each thread of the pool and one for the caller, each made and
   // touched by its thread alone.
   std::vector<std::unique_ptr<Text_Files::Input_File>>& Readers_;
-  std::size_t Given_ = 0;     // the parts given, or left to the caller
-  std::size_t Consumed_ = 0;  // the parts taken in their turn, names queued
+  std::vector<std::unique_ptr<Part_Names>>& Seen_;  // as the readers
+  std::size_t Given_ = 0;                           // the parts given, or left to the caller
+  std::size_t Consumed_ = 0;                        // the parts taken in their turn, names queued
   // The parts written; the section and the failure of writing are the
   // writer's, who holds Writing_ (or the caller, at a part of its own).
   std::atomic<std::size_t> Written_{0};

@@ -18,6 +18,12 @@ class Part_Names final : public Reference_Queue {
 public:
   void Queue(std::string_view name) override;
   void Image(std::string_view name) override;
+  // Queue that answers whether Name is new here.
+  bool Add(std::string_view name);
+  // Whether Name was queued here.
+  bool Has(std::string_view name) const;
+  // The names queued here.
+  std::size_t Size() const { return Ends_.size(); }
   void Clear();
   // Hands every name on, with its hash, in order, then every image.
   void Queue_Into(Reference_Queue& queue) const;
@@ -28,6 +34,8 @@ private:
     return std::string_view(Bytes_).substr(start, Ends_[index] - start);
   }
   void Grow();
+  // The slot that holds Name, or the free slot where it would go.
+  std::size_t Slot_Of(std::string_view name, std::uint32_t hash) const;
 
   std::string Bytes_;
   std::vector<std::size_t> Ends_;

@@ -151,6 +151,34 @@ TEST(Parallel_Lines, PartsReadOnSeveralThreadsGiveWhatOneReaderGives) {
   EXPECT_GT(images, 50U);
 }
 
+// A model names the same parts in every part of it: a thread hands on only
+// the names it did not meet in the file's earlier parts, and the caller,
+// which may read a part itself, no more than that; the names first given
+// stay those of one reader, in order.
+TEST(Parallel_Lines, ANameAThreadMetInAnEarlierPartIsNotHandedOnAgain) {
+  Temporary_Directory directory;
+  const Current_Directory inside(directory.Path());
+  std::string text;
+  for (int i = 0; i < 2000; ++i) text += "1 16 0 0 0 p" + std::to_string(i % 5) + ".dat\n";
+  text += "1 16 0 0 0 last.dat\n";
+  Write_File("model.dat", text);
+  const Pass_Result expected = One_Reader("model.dat");
+  ASSERT_EQ(expected.Names.size(), 6U);
+  for (const std::size_t threads : {1, 3}) {
+    Text_Files::Input_File file;
+    file.Open("model.dat");
+    if (!file.Can_Read_Beside()) GTEST_SKIP() << "a file is never cut without reads at an offset";
+    Text_Files::Output_File memory;
+    memory.Collect(1024);
+    Section_Writer section(memory, false);
+    Recording_Queue names;
+    Pass_Lines_In_Parallel(file, names, section, {0, 256, threads});
+    EXPECT_EQ(names.First_Names(), expected.Names) << threads << " threads";
+    // Every part names all five: handed on part by part, some four hundred.
+    EXPECT_LE(names.Names.size(), 6 * (threads + 1)) << threads << " threads";
+  }
+}
+
 // A line of megabytes is read where its turn comes, on two threads of its
 // own, between parts that several threads share.
 TEST(Parallel_Lines, AVeryLongLineAmongShortOnesIsReadInTurn) {
