@@ -21,10 +21,10 @@ bool Spin_Until(const Condition& condition, std::chrono::microseconds period) {
 // Puts the thread to sleep while Word holds Old, until Wake_One or Wake_All
 // is called on it; it may also wake for nothing. The word is of the size
 // that the system waits on itself, so that a wake reaches only the threads
-// asleep on it. On Linux and Windows the system's wait on an address is
-// asked directly: the standard atomics' wait first yields the processor over
-// and over on the one, and may miss a wake that comes just as it falls
-// asleep on the other. Elsewhere the standard atomics wait.
+// asleep on it. The waits of the standard atomics do this where the system
+// waits on a word itself; elsewhere the runtime's own may miss a wake that
+// comes just as they fall asleep, so the system's wait on an address is
+// asked directly there.
 void Sleep_While(const std::atomic<std::uint32_t>& word, std::uint32_t old) noexcept;
 // Wakes one thread asleep on Word, once it was changed.
 void Wake_One(std::atomic<std::uint32_t>& word) noexcept;
