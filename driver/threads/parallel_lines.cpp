@@ -165,13 +165,14 @@ private:
   Part_Names& Part_;
 };
 
-// What a thread made of a part.
-struct Part_Work final : Pool_Job {
-  void Run(std::size_t worker) noexcept override;
-
-  Part_Workers* Owner = nullptr;  // of the file being read
-  std::size_t Index = 0;          // of the part
-  Text_Files::Output_File Lines;  // the part's section, in memory
+// What a thread made of a part, in a slot of the ring.
+struct Part_Work {
+  std::size_t Index = 0;  // of the part
+  // The part's bytes, read whole, and its section, in memory. The lines
+  // that stand as the section writes them are not copied: the section
+  // points at them in Reader, which the slot keeps until it is written.
+  std::unique_ptr<Text_Files::Input_File> Reader;
+  Text_Files::Output_File Lines;
   Part_Names Names;
   std::int64_t Bad_Line = 0;
   std::int64_t Next_Line = 0;  // of the line after the part
@@ -182,16 +183,26 @@ struct Part_Work final : Pool_Job {
   std::atomic<std::size_t> Formatted{static_cast<std::size_t>(-1)};
 };
 
+// A part given to the pool: one for each part of the file, apart from the
+// slots. The thread that formats a part may go on writing the parts after
+// it long after its slot is free again, and a job is given again only once
+// it has run: a job of the slot's would hold up the next part given there.
+struct Part_Job final : Pool_Job {
+  void Run(std::size_t worker) noexcept override;
+
+  Part_Workers* Owner = nullptr;  // of the file being read
+  std::size_t Index = 0;          // of the part
+};
+
 }  // namespace
 
 // The slots and readers of the parts, kept from one large file to the
 // next: their memory, some megabytes, is asked of the system once.
 struct Part_Buffers {
   std::vector<std::unique_ptr<Part_Work>> Slots;
-  std::vector<std::unique_ptr<Text_Files::Input_File>> Readers;
-  // For each reader, the names its thread met in the file's earlier parts.
+  // For each thread, the names it met in the file's earlier parts.
   std::vector<std::unique_ptr<Part_Names>> Seen;
-  std::size_t Part_Size = 0;  // that the readers' blocks hold
+  std::size_t Part_Size = 0;  // that the slots' readers hold
 };
 
 Kept_Parts::Kept_Parts() = default;
@@ -221,22 +232,24 @@ public:
         // would hold memory and win no time.
         Ring_(std::min(parts.size(), 2 * pool.Workers() + 4)),
         Slots_(buffers.Slots),
-        Readers_(buffers.Readers),
-        Seen_(buffers.Seen) {
+        Seen_(buffers.Seen),
+        Jobs_(std::make_unique<Part_Job[]>(parts.size())) {
     if (buffers.Part_Size != part_size) {
-      buffers.Readers.clear();
+      for (const std::unique_ptr<Part_Work>& work : Slots_) work->Reader.reset();
       buffers.Part_Size = part_size;
     }
     if (Slots_.size() < Ring_) Slots_.resize(Ring_);
     for (std::size_t index = 0; index < Ring_; ++index) {
       if (!Slots_[index]) Slots_[index] = std::make_unique<Part_Work>();
       Part_Work& work = *Slots_[index];
-      work.Owner = this;
       work.Formatted.store(static_cast<std::size_t>(-1));
       work.Has_Failed.store(false);
     }
-    if (Readers_.size() < pool.Workers() + 1) Readers_.resize(pool.Workers() + 1);
     if (Seen_.size() < pool.Workers() + 1) Seen_.resize(pool.Workers() + 1);
+    for (std::size_t index = 0; index < parts.size(); ++index) {
+      Jobs_[index].Owner = this;
+      Jobs_[index].Index = index;
+    }
     for (const std::unique_ptr<Part_Names>& seen : Seen_) {
       if (seen) seen->Clear();
     }
@@ -248,11 +261,10 @@ public:
   ~Part_Workers() {
     Stopping_.store(true);
     for (std::size_t index = Consumed_; index < Given_; ++index) {
-      Part_Work& work = Slot(index);
-      if (!Pool_.Take_Back(work)) Pool_.Wait(work);
+      if (!Pool_.Take_Back(Jobs_[index])) Pool_.Wait(Jobs_[index]);
     }
     // A thread may still write the parts after its own.
-    for (std::size_t index = 0; index < Ring_; ++index) Pool_.Wait(*Slots_[index]);
+    for (std::size_t index = 0; index < Given_; ++index) Pool_.Wait(Jobs_[index]);
   }
 
   // Whether a thread formats Part, or the caller reads it when its turn
@@ -264,11 +276,9 @@ public:
     const std::size_t first = Given_;
     const std::size_t free_from = std::min(Consumed_, Written_.load());
     while (Given_ < Parts_.size() && Given_ < free_from + Ring_) {
-      Part_Work& work = Slot(Given_);
-      // Its last part is written, though its thread may still write others.
-      Pool_.Wait(work);
-      work.Index = Given_;
-      if (Is_Shared(Parts_[Given_]) && !Pool_.Add(work)) break;
+      // Its last part is written and its names queued.
+      Slot(Given_).Index = Given_;
+      if (Is_Shared(Parts_[Given_]) && !Pool_.Add(Jobs_[Given_])) break;
       ++Given_;
     }
     if (Given_ != first) Pool_.Give(1);
@@ -299,7 +309,7 @@ public:
     if (!Is_Shared(Parts_[index])) return nullptr;
     const auto formatted = [&] { return work.Formatted.load() == index; };
     while (!formatted()) {
-      if (Pool_.Take_Back(work)) {
+      if (Pool_.Take_Back(Jobs_[index])) {
         Format(work, Pool_.Workers());
         break;
       }
@@ -323,6 +333,9 @@ public:
     Write_Ready();
   }
 
+  // Format of part Index, given to the pool, on thread Worker.
+  void Format_Given(std::size_t index, std::size_t worker) noexcept { Format(Slot(index), worker); }
+
   void Format(Part_Work& work, std::size_t worker) noexcept {
     work.Failure = nullptr;
     work.Bad_Line = 0;
@@ -330,7 +343,7 @@ public:
     try {
       // A block that holds any shared part whole, so that each line comes
       // in one piece.
-      std::unique_ptr<Text_Files::Input_File>& reader = Readers_[worker];
+      std::unique_ptr<Text_Files::Input_File>& reader = work.Reader;
       if (!reader) {
         reader =
             std::make_unique<Text_Files::Input_File>(static_cast<std::size_t>(Longest_Near_) + 8);
@@ -340,7 +353,8 @@ public:
       work.Names.Clear();
       // Lines grow by a CR each, and rarely by more; more spills over.
       if (!work.Lines.Is_Open()) {
-        work.Lines.Collect(static_cast<std::size_t>(Longest_Near_ + Longest_Near_ / 16 + 64));
+        work.Lines.Collect_In_Place(
+            static_cast<std::size_t>(Longest_Near_ + Longest_Near_ / 16 + 64));
       }
       work.Lines.Clear_Collected();
       const Line_Part& part = Parts_[work.Index];
@@ -430,10 +444,10 @@ private:
   std::vector<std::unique_ptr<Part_Work>>& Slots_;
   // One for each thread of the pool and one for the caller, each made and
   // touched by its thread alone.
-  std::vector<std::unique_ptr<Text_Files::Input_File>>& Readers_;
-  std::vector<std::unique_ptr<Part_Names>>& Seen_;  // as the readers
-  std::size_t Given_ = 0;                           // the parts given, or left to the caller
-  std::size_t Consumed_ = 0;                        // the parts taken in their turn, names queued
+  std::vector<std::unique_ptr<Part_Names>>& Seen_;
+  const std::unique_ptr<Part_Job[]> Jobs_;  // of every part
+  std::size_t Given_ = 0;                   // the parts given, or left to the caller
+  std::size_t Consumed_ = 0;                // the parts taken in their turn, names queued
   // The parts written; the section and the failure of writing are the
   // writer's, who holds Writing_ (or the caller, at a part of its own).
   std::atomic<std::size_t> Written_{0};
@@ -447,7 +461,7 @@ private:
   std::atomic<bool> Stopping_{false};
 };
 
-void Part_Work::Run(std::size_t worker) noexcept { Owner->Format(*this, worker); }
+void Part_Job::Run(std::size_t worker) noexcept { Owner->Format_Given(Index, worker); }
 
 std::size_t Threads_For(const Parallel_Shape& shape, std::size_t parts) {
   return std::min(shape.Threads != 0 ? shape.Threads : Work_Pool::Threads_For_Processors(), parts);

@@ -220,9 +220,12 @@ Scanned_Ahead* Read_Ahead::Next(std::string_view held, const std::string& name,
     }
     if (slot->Is_Missing) {
       // As Open_If_Exists answers a name that its lookup finds missing.
+      // Most names of a model are: the reason is spelt once, since each
+      // spelling takes the runtime's lock of the locale.
+      static const std::string nothing_there = std::strerror(ENOENT);
       file.Close();
       found = {};
-      reason = std::strerror(ENOENT);
+      reason = nothing_there;
       return nullptr;
     }
   }

@@ -32,7 +32,9 @@ void Input_File::Open(const std::string& name) {
 bool Input_File::Open_If_Present(const std::string& name, std::string& absence) {
   Close();
   if (Native_Names::Names_No_File(name)) {
-    absence = std::strerror(ENOENT);
+    // Spelt once: a model names many such.
+    static const std::string nothing_there = std::strerror(ENOENT);
+    absence = nothing_there;
     return false;
   }
   Readable_Files::Opening opening = Readable_Files::Open_Looked_Up(name);
