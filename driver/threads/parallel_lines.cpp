@@ -315,6 +315,10 @@ public:
       }
       const std::size_t written = Written_.load();
       Give();
+      // Rather than wait for it, this thread formats a later part that no
+      // thread took yet: it would otherwise sleep through most of a file
+      // whose parts take the threads longer than their writing.
+      if (Pool_.Run_Waiting()) continue;
       Wait_For([&] { return formatted() || Written_.load() != written; });
     }
     return Taken(work);

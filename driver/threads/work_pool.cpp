@@ -149,6 +149,22 @@ void Work_Pool::Shared::Work(std::size_t worker) noexcept {
   }
 }
 
+bool Work_Pool::Run_Waiting() {
+  Publish();
+  Shared& shared = *Shared_;
+  std::uint64_t taken = shared.Taken.load();
+  while (taken < Added_) {
+    // Read before it is taken, as a worker reads it.
+    Pool_Job* const head = shared.Jobs[taken % Ring_Size].load(std::memory_order_relaxed);
+    if (shared.Taken.compare_exchange_weak(taken, taken + 1)) {
+      head->Run(Workers_);
+      shared.Finish(*head, taken);
+      return true;
+    }
+  }
+  return false;
+}
+
 // Past six threads, the reads mostly wait on one another in the system's
 // calls, and the writes of the document, one at a time, are what waits.
 std::size_t Work_Pool::Threads_For_Processors() {

@@ -83,6 +83,10 @@ public:
   // Waits until Job, given, has run; runs it on this thread, and the jobs
   // given before it that no thread took yet, when no thread took it yet.
   void Wait(Pool_Job& job);
+  // Runs on this thread the next job given that no thread took yet, if
+  // there is one, and answers whether there was: a caller with nothing to
+  // do but wait does a share of the work instead.
+  bool Run_Waiting();
 
 private:
   struct Shared;

@@ -108,6 +108,33 @@ TEST(Work_Pool, WorkTooSmallForAThreadIsTakenBackOrRunByTheCaller) {
   }
 }
 
+// A caller that would wait runs the jobs that no thread took, one a call,
+// in the order given, as worker Workers(); a job taken back is not among
+// them, and with none left it answers so.
+TEST(Work_Pool, ACallerWithNothingToDoRunsTheJobsWaiting) {
+  for (const std::size_t workers : {0, 3}) {
+    std::atomic<int> began{0};
+    std::atomic<int> ended{0};
+    auto jobs = Jobs(4, began, ended);
+    Work_Pool pool(workers);
+    for (auto& job : jobs) ASSERT_TRUE(pool.Add(*job));
+    pool.Give(8);
+    ASSERT_TRUE(pool.Take_Back(*jobs[0]));
+    for (int index = 1; index < 4; ++index) {
+      ASSERT_TRUE(pool.Run_Waiting());
+      EXPECT_EQ(jobs[index]->Runs.load(), 1);
+      EXPECT_EQ(jobs[index]->Place, index - 1);
+      EXPECT_EQ(jobs[index]->Worker, workers);
+      EXPECT_TRUE(pool.Is_Done(*jobs[index]));
+    }
+    EXPECT_FALSE(pool.Run_Waiting());
+    for (int index = 1; index < 4; ++index) pool.Wait(*jobs[index]);
+    EXPECT_EQ(jobs[0]->Runs.load(), 0);
+    EXPECT_EQ(ended.load(), 3);
+    EXPECT_EQ(pool.Started(), 0U);
+  }
+}
+
 // Destroyed while a thread runs a job and many wait, the pool lets the
 // running job end and runs no other: every job began ran whole, none
 // begins later, and those waiting never run.
