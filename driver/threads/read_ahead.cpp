@@ -22,6 +22,9 @@ namespace {
 // just before its turn, it is waited for. The slots of the missing names
 // hold nothing, those of the files a few kilobytes each.
 constexpr std::size_t Ring_Size = 256;
+// Slots freed that are asked for again at once, while the threads have
+// names enough ahead.
+constexpr std::size_t Refill_Batch = 16;
 // The largest file read ahead, whose lines its slot holds until its turn.
 constexpr std::size_t Largest_Read_Ahead = 64 * 1024;
 constexpr std::size_t Lines_Expected = 4096;
@@ -114,6 +117,10 @@ void Read_Ahead::Offer(std::string_view held) {
 
 void Read_Ahead::Ask_For_Next() {
   if (!Is_Reading_Ahead_ || Asked_ - Freed_ >= Ring_Size || Offered_.empty()) return;
+  // While many names asked for wait for their turn, slots freed are asked
+  // again a batch at a time: each handing over costs the scan a look at the
+  // words that the threads write.
+  if (Asked_ - Freed_ + Refill_Batch > Ring_Size && Asked_ - Taken_ > Refill_Batch) return;
   if (Slots_.empty()) {
     // Made for the first names to read, so that a run of one file makes
     // none. Without the memory for them every file waits for its turn.
