@@ -75,11 +75,7 @@ void Work_Pool::Shared::Finish(Pool_Job& job, std::uint64_t ticket) noexcept {
 }
 
 bool Work_Pool::Shared::Start_Thread() noexcept {
-  // One that finds another being started leaves it at that: the thread
-  // started calls the next itself when work enough waits, and the scan
-  // does not wait the while a thread takes to start.
-  const std::unique_lock<std::mutex> lock(Starting, std::try_to_lock);
-  if (!lock.owns_lock()) return false;
+  const std::lock_guard<std::mutex> lock(Starting);
   if ((Given.load() & Stop_Flag) != 0 || Is_Full.load()) return false;
   const std::size_t worker = Threads.Size();
   if (worker >= Workers) return false;
