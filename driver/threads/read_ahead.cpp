@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
-#include <cstring>
 #include <new>
 #include <utility>
 
@@ -11,6 +9,7 @@
 #include "driver/multi_part.hpp"
 #include "driver/sections.hpp"
 #include "support/file_names/native_names.hpp"
+#include "support/file_names/readable_files.hpp"
 #include "support/text_files/file_system.hpp"
 
 namespace Tessaro {
@@ -227,12 +226,9 @@ Scanned_Ahead* Read_Ahead::Next(std::string_view held, const std::string& name,
     }
     if (slot->Is_Missing) {
       // As Open_If_Exists answers a name that its lookup finds missing.
-      // Most names of a model are: the reason is spelt once, since each
-      // spelling takes the runtime's lock of the locale.
-      static const std::string nothing_there = std::strerror(ENOENT);
       file.Close();
       found = {};
-      reason = nothing_there;
+      reason = Readable_Files::Nothing_There_Reason();
       return nullptr;
     }
   }

@@ -42,6 +42,10 @@ struct Work_Pool::Shared {
   void Call_Thread(std::uint64_t waiting) noexcept;
   bool Start_Thread() noexcept;
   bool Run_One(std::size_t worker) noexcept;
+  // Takes job Taken, if no thread took it first, and runs it on the caller,
+  // as worker Workers; then Taken is the next job. Otherwise false, with
+  // Taken as the threads left it.
+  bool Run_On_Caller(std::uint64_t& taken) noexcept;
 
   const std::size_t Workers;
   std::atomic<Pool_Job*> Jobs[Ring_Size] = {};
@@ -129,6 +133,16 @@ bool Work_Pool::Shared::Run_One(std::size_t worker) noexcept {
   return true;
 }
 
+bool Work_Pool::Shared::Run_On_Caller(std::uint64_t& taken) noexcept {
+  // Read before it is taken, as a worker reads it.
+  Pool_Job* const head = Jobs[taken % Ring_Size].load(std::memory_order_relaxed);
+  if (!Taken.compare_exchange_weak(taken, taken + 1)) return false;
+  head->Run(Workers);
+  Finish(*head, taken);
+  ++taken;
+  return true;
+}
+
 void Work_Pool::Shared::Work(std::size_t worker) noexcept {
   // With Stop_Flag set, Given is above any count: the thread looks.
   const auto has_work = [&] {
@@ -154,13 +168,7 @@ bool Work_Pool::Run_Waiting() {
   Shared& shared = *Shared_;
   std::uint64_t taken = shared.Taken.load();
   while (taken < Added_) {
-    // Read before it is taken, as a worker reads it.
-    Pool_Job* const head = shared.Jobs[taken % Ring_Size].load(std::memory_order_relaxed);
-    if (shared.Taken.compare_exchange_weak(taken, taken + 1)) {
-      head->Run(Workers_);
-      shared.Finish(*head, taken);
-      return true;
-    }
+    if (shared.Run_On_Caller(taken)) return true;
   }
   return false;
 }
@@ -247,14 +255,7 @@ void Work_Pool::Wait(Pool_Job& job) {
   // Nothing to wait for what no thread took: this thread runs it, and any
   // job before it still waiting, as a worker would.
   std::uint64_t taken = shared.Taken.load();
-  while (taken <= ticket) {
-    Pool_Job* const head = shared.Jobs[taken % Ring_Size].load(std::memory_order_relaxed);
-    if (shared.Taken.compare_exchange_weak(taken, taken + 1)) {
-      head->Run(Workers_);
-      shared.Finish(*head, taken);
-      ++taken;
-    }
-  }
+  while (taken <= ticket) shared.Run_On_Caller(taken);
   if (Spin_Until(done, Awake_Wait)) return;
   // Named first, then looked at again: the thread that finishes it either
   // is seen here, or sees the name and rings.

@@ -49,9 +49,7 @@ bool Means_Absent(int code) {
 
 Opening Absent(int code) {
   Opening opening;
-  // Most names of a model have no file here: their reason is spelled once.
-  static const std::string nothing_there = std::strerror(ENOENT);
-  opening.Absence = code == ENOENT ? std::string_view(nothing_there) : std::strerror(code);
+  opening.Absence = code == ENOENT ? std::string_view(Nothing_There_Reason()) : std::strerror(code);
   opening.Nothing_There = code == ENOENT || code == ENOTDIR;
   return opening;
 }
@@ -197,6 +195,11 @@ std::size_t Read(const std::string& name, int descriptor, char* data, std::size_
     done += static_cast<std::size_t>(got);
   }
   return done;
+}
+
+const std::string& Nothing_There_Reason() {
+  static const std::string reason = std::strerror(ENOENT);
+  return reason;
 }
 
 void Close(int descriptor) noexcept {

@@ -54,6 +54,11 @@ Opening Open_Looked_Up(const std::string& name);
 // only at its end. Raises Device_Error naming Name when reading fails.
 std::size_t Read(const std::string& name, int descriptor, char* data, std::size_t size);
 
+// The system's reason for a name that no file has (ENOENT), spelt once for
+// the run: each spelling takes the runtime's lock of the locale, and most
+// names of a model have no file here.
+const std::string& Nothing_There_Reason();
+
 // Closes a descriptor that Open gave.
 void Close(int descriptor) noexcept;
 

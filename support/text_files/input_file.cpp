@@ -1,7 +1,6 @@
 #include "support/text_files/input_file.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <stdexcept>
 
@@ -32,9 +31,7 @@ void Input_File::Open(const std::string& name) {
 bool Input_File::Open_If_Present(const std::string& name, std::string& absence) {
   Close();
   if (Native_Names::Names_No_File(name)) {
-    // Spelt once: a model names many such.
-    static const std::string nothing_there = std::strerror(ENOENT);
-    absence = nothing_there;
+    absence = Readable_Files::Nothing_There_Reason();
     return false;
   }
   Readable_Files::Opening opening = Readable_Files::Open_Looked_Up(name);
